@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs, with apt-get, what building (and with "test", testing) needs.
+# A machine that already has everything installs nothing.
+set -eu
+
+build_pkgs="make cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev libxcb1-dev
+fonts-ipafont-gothic fonts-ipafont-mincho"
+test_pkgs="python3 xvfb xauth openbox xdotool xclip x11-utils faketime"
+
+pkgs=$build_pkgs
+[ "${1:-}" = test ] && pkgs="$pkgs $test_pkgs"
+
+missing=""
+for p in $pkgs; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install$missing" >&2
+    exit 1
+fi
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+# shellcheck disable=SC2086
+apt-get install -y -q --no-install-recommends $missing

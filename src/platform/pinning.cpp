@@ -1,0 +1,102 @@
+#include "platform/pinning.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+namespace {
+
+const char *const pinnedProperty = "tsuzuripo-pinned";
+
+// X11: _MOTIF_WM_HINTS with every window function but moving.
+void askWindowManagerNotToMove(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window->windowHandle())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    if (!reply)
+        return;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+
+    enum : uint32_t { HintsFunctions = 1 };
+    enum : uint32_t { Resize = 2, Minimize = 8, Maximize = 16, Close = 32 };
+    const uint32_t hints[5] = {HintsFunctions, Resize | Minimize | Maximize | Close, 0, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom,
+                        atom, 32, 5, hints);
+    xcb_flush(connection);
+}
+
+// Where the window manager does not honour the hint, undo whatever move it made.
+class Pin : public QObject {
+public:
+    explicit Pin(QWidget *window) : QObject(window), window(window) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            askWindowManagerNotToMove(window);
+            // Showing may rewrite the hints; assert them again once the window is mapped.
+            QTimer::singleShot(0, this, [this] { askWindowManagerNotToMove(window); });
+            break;
+        case QEvent::Paint:
+            // The first paint follows the window manager's placement: that is the place.
+            if (!placed) {
+                place = window->pos();
+                placed = true;
+            }
+            break;
+        case QEvent::Move:
+            if (placed && window->pos() != place)
+                QTimer::singleShot(0, this, [this] { putBack(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void putBack()
+    {
+        if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        if (window->pos() != place)
+            window->move(place);
+    }
+
+    QWidget *window;
+    QPoint place;
+    bool placed = false;
+};
+
+} // namespace
+
+void pinInPlace(QWidget *window)
+{
+    if (window->property(pinnedProperty).toBool())
+        return;
+    window->setProperty(pinnedProperty, true);
+    window->installEventFilter(new Pin(window));
+}
+
+void refreshPin(QWidget *window)
+{
+    if (window->property(pinnedProperty).toBool())
+        askWindowManagerNotToMove(window);
+}
+
+} // namespace platform

@@ -1,0 +1,315 @@
+#include "sections/sectionwindow.h"
+
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/eradate.h"
+#include "platform/messagebox.h"
+#include "platform/pinning.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace sections {
+
+namespace {
+
+const QColor paleYellow(0xFF, 0xFF, 0xC0);
+
+QFont fontOf(const Font &font, const QFont &fallback)
+{
+    if (font.face.isEmpty())
+        return fallback;
+    QFont result(font.face.toString());
+    result.setPointSizeF(font.points);
+    result.setBold(font.bold);
+    return result;
+}
+
+// The fixed texts break lines with CR LF; Qt's editors and labels want LF.
+QString shownText(QStringView text)
+{
+    QString shown = text.toString();
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    return shown;
+}
+
+// Qt's multi-line editors drag selected text out by default. A box that is no drag source
+// turns a press on its selection into a plain caret placement, so no drag can start.
+class NoDragFromSelection : public QObject {
+public:
+    explicit NoDragFromSelection(QPlainTextEdit *box) : QObject(box), box(box) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto *press = static_cast<QMouseEvent *>(event);
+        const QTextCursor selection = box->textCursor();
+        if (press->button() != Qt::LeftButton || press->modifiers() & Qt::ShiftModifier ||
+            !selection.hasSelection())
+            return false;
+        const QTextCursor at = box->cursorForPosition(press->position().toPoint());
+        if (at.position() >= selection.selectionStart() &&
+            at.position() <= selection.selectionEnd())
+            box->setTextCursor(at);
+        return false;
+    }
+
+private:
+    QPlainTextEdit *box;
+};
+
+QWidget *makeTextBox(const Control &control, QWidget *parent)
+{
+    if (!(control.options & MultiLine)) {
+        auto *box = new QLineEdit(parent);
+        box->setAcceptDrops(false);
+        box->setDragEnabled(control.options & DragSource);
+        return box;
+    }
+    auto *box = new QPlainTextEdit(parent);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setTabChangesFocus(true);
+    // Close to a Windows text box's inner margin, so the fixed texts break where they were set.
+    box->document()->setDocumentMargin(2);
+    box->setAcceptDrops(false);
+    box->viewport()->setAcceptDrops(false);
+    if (!(control.options & DragSource))
+        box->viewport()->installEventFilter(new NoDragFromSelection(box));
+    return box;
+}
+
+QString boxText(const QWidget *box)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    // The raw text keeps every character as typed (toPlainText() would turn no-break spaces
+    // into blanks); only the editor's own line separators become LF.
+    QString text = static_cast<const QPlainTextEdit *>(box)->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+void setBoxText(QWidget *box, QStringView text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setText(text.toString());
+    else
+        static_cast<QPlainTextEdit *>(box)->setPlainText(shownText(text));
+}
+
+// Selection start, then length, as a Windows text box has them; length 0 leaves a caret.
+void selectInBox(QWidget *box, int start, int length)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        if (length > 0)
+            line->setSelection(start, length);
+        else
+            line->setCursorPosition(start);
+        return;
+    }
+    auto *edit = static_cast<QPlainTextEdit *>(box);
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
+QString accessibleNameOf(const Control &control)
+{
+    switch (control.kind) {
+    case Kind::List:
+        return u"一覧"_s;
+    case Kind::Output:
+        return u"挿入する文"_s;
+    case Kind::Note:
+        return u"説明"_s;
+    case Kind::IntroBox:
+        return u"案内"_s;
+    default:
+        return shownText(control.text);
+    }
+}
+
+} // namespace
+
+SectionWindow::SectionWindow(const Design &design) : QWidget(nullptr), m_design(design)
+{
+    build();
+}
+
+void SectionWindow::build()
+{
+    setObjectName(QLatin1StringView(m_design.name));
+    setWindowTitle(m_design.caption.toString());
+    resize(platform::toPixels(m_design.clientWidth, m_design.clientHeight));
+    const QPalette application = palette();
+    QPalette background = application;
+    background.setColor(QPalette::Window, application.color(QPalette::Highlight));
+    setPalette(background);
+    setAutoFillBackground(true);
+    const QFont windowFont = fontOf(m_design.font, font());
+    setFont(windowFont);
+
+    for (const Control &control : m_design.controls) {
+        QWidget *widget = nullptr;
+        switch (control.kind) {
+        case Kind::Header: {
+            auto *label = new QLabel(shownText(control.text), this);
+            QPalette colours = label->palette();
+            colours.setColor(QPalette::WindowText, application.color(QPalette::HighlightedText));
+            label->setPalette(colours);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
+            break;
+        }
+        case Kind::IntroLabel: {
+            auto *label = new QLabel(shownText(control.text), this);
+            QPalette colours = label->palette();
+            colours.setColor(QPalette::Window, paleYellow);
+            colours.setColor(QPalette::WindowText, application.color(QPalette::WindowText));
+            label->setPalette(colours);
+            label->setAutoFillBackground(true);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case Kind::List: {
+            m_list = new QListWidget(this);
+            m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+            m_list->setSortingEnabled(false);
+            m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            for (const Entry &entry : m_design.entries)
+                m_list->addItem(entry.label.toString());
+            // A selection by keyboard or mouse fills the boxes; so does a click on the entry
+            // that is already selected, which changes no selection.
+            connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+                const auto selected = m_list->selectedItems();
+                if (!selected.isEmpty())
+                    fillFromEntry(m_list->row(selected.first()));
+            });
+            connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+                if (item->isSelected())
+                    fillFromEntry(m_list->row(item));
+            });
+            widget = m_list;
+            break;
+        }
+        case Kind::IntroBox:
+        case Kind::Output:
+        case Kind::Note: {
+            widget = makeTextBox(control, this);
+            if (control.kind == Kind::Output) {
+                m_output = widget;
+            } else if (control.kind == Kind::Note) {
+                m_note = widget;
+            } else {
+                static_cast<QFrame *>(widget)->setFrameShape(QFrame::NoFrame);
+                QPalette colours = widget->palette();
+                colours.setColor(QPalette::Base, paleYellow);
+                widget->setPalette(colours);
+                setBoxText(widget, control.text);
+            }
+            break;
+        }
+        case Kind::Copy:
+        case Kind::Clear:
+        case Kind::Back: {
+            auto *button = new QPushButton(control.text.toString(), this);
+            // Enter presses the focused button, as Space does, also outside dialogs.
+            button->setAutoDefault(true);
+            connect(button, &QPushButton::clicked, this,
+                    control.kind == Kind::Copy    ? &SectionWindow::copy
+                    : control.kind == Kind::Clear ? &SectionWindow::clear
+                                                  : &SectionWindow::back);
+            widget = button;
+            break;
+        }
+        }
+        widget->setObjectName(QLatin1StringView(control.name));
+        widget->setAccessibleName(accessibleNameOf(control));
+        widget->setFont(fontOf(control.font, windowFont));
+        widget->setGeometry(platform::toPixels(control.rect.left, control.rect.top,
+                                               control.rect.width, control.rect.height));
+        if (control.options & NoTabStop)
+            widget->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    QWidget *previous = nullptr;
+    QWidget *first = nullptr;
+    for (const char *name : m_design.tabOrder) {
+        auto *widget = findChild<QWidget *>(QLatin1StringView(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(widget);
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+        if (!first && widget->focusPolicy() & Qt::TabFocus)
+            first = widget;
+    }
+    if (first)
+        first->setFocus();
+
+    if (m_design.showsToday)
+        setBoxText(m_output, platform::eraDate(platform::today()));
+    if (!m_design.movable)
+        platform::pinInPlace(this);
+}
+
+void SectionWindow::fillFromEntry(int position)
+{
+    if (position < 0 || position >= int(m_design.entries.size()))
+        return;
+    const Entry &entry = m_design.entries[position];
+    setBoxText(m_output, entry.phrase);
+    if (m_note)
+        setBoxText(m_note, entry.note);
+}
+
+void SectionWindow::copy()
+{
+    platform::putPlainText(boxText(m_output));
+    platform::showMessage(this, u"メッセージ", u"コピーしました");
+    selectInBox(m_output, 0, m_design.selectAllAfterCopy ? int(boxText(m_output).size()) : 0);
+}
+
+void SectionWindow::clear()
+{
+    platform::putPlainText(QString());
+    platform::showMessage(this, u"メッセージ", u"クリップボードをクリアしました");
+}
+
+void SectionWindow::back()
+{
+    hide();
+    dispose();
+    emit backRequested();
+}
+
+void SectionWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    dispose();
+}
+
+void SectionWindow::dispose()
+{
+    m_disposed = true;
+    deleteLater();
+}
+
+} // namespace sections

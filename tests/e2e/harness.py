@@ -1,0 +1,207 @@
+"""Drives the real program on a private X server with a real window manager.
+
+One Desktop per test file: its own Xvfb (a key left pressed by a killed xdotool cannot poison
+another file's server) and its own openbox. Waiting is done by polling, never by sleeping alone.
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.environ.get("TSUZURIPO_BIN", os.path.join(os.path.dirname(__file__), "../../build/bin/tsuzuripo"))
+
+MESSAGE_TITLE = "メッセージ"
+NORMAL = "現在は「ノーマル」状態です"
+TOPMOST = "現在は「常に手前に表示」状態です"
+OFFER_TOPMOST = "「常に手前に表示」する"
+
+
+def poll(condition, timeout=10.0, interval=0.05, what="condition"):
+    """Returns the first true value of condition(), or fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def px(twips):
+    return (twips + 7) // 15
+
+
+class Desktop:
+    def __init__(self):
+        self.tmp = tempfile.mkdtemp(prefix="tsuzuripo-e2e-")
+        os.chmod(self.tmp, 0o700)
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.env = dict(os.environ)
+        for key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+            self.env.pop(key, None)
+        self.env.update(LC_ALL="C.UTF-8", XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp,
+                        QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
+        self.processes = []
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        poll(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout,
+             what="openbox")
+
+    def run(self, argv, timeout=10, check=False, **kw):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout,
+                              check=check, **kw)
+
+    def stop(self):
+        for p in self.processes:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # --- the program -------------------------------------------------------------------------
+    def start(self, env=None, wait=True):
+        e = dict(self.env)
+        e.update(env or {})
+        p = subprocess.Popen([PROGRAM], env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.processes.append(p)
+        if wait:
+            self.main = poll(lambda: self.window("ツヅリポ"), what="main window")
+        return p
+
+    # --- windows -----------------------------------------------------------------------------
+    def clients(self):
+        """Managed top-level windows, bottom to top: [(id, name)]."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).stdout
+        ids = re.findall(r"0x[0-9a-f]+", out)
+        result = []
+        for wid in ids:
+            name = self.run(["xprop", "-id", wid, "_NET_WM_NAME"]).stdout
+            m = re.search(r'= "(.*)"', name)
+            result.append((int(wid, 16), m.group(1) if m else ""))
+        return result
+
+    def window(self, name):
+        for wid, n in self.clients():
+            if n == name:
+                return wid
+        return None
+
+    def windows_named(self, name):
+        return [wid for wid, n in self.clients() if n == name]
+
+    def active(self):
+        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout
+        m = re.search(r"0x[0-9a-f]+", out)
+        return int(m.group(0), 16) if m else None
+
+    def name_of(self, wid):
+        out = self.run(["xprop", "-id", str(wid), "_NET_WM_NAME"]).stdout
+        m = re.search(r'= "(.*)"', out)
+        return m.group(1) if m else None
+
+    def state(self, wid):
+        return self.run(["xprop", "-id", str(wid), "_NET_WM_STATE"]).stdout
+
+    def is_above(self, wid):
+        return "_NET_WM_STATE_ABOVE" in self.state(wid)
+
+    def geometry(self, wid):
+        """(x, y, width, height) of the client area on the screen."""
+        out = self.run(["xwininfo", "-id", str(wid)]).stdout
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+
+    def activate(self, wid):
+        self.run(["xdotool", "windowactivate", "--sync", str(wid)], timeout=10)
+        poll(lambda: self.active() == wid, what=f"window {wid:#x} active")
+
+    def key(self, wid, *keys):
+        """Keys to a window, after it is active, as a user types them."""
+        self.activate(wid)
+        self.run(["xdotool", "key", "--delay", "30", *keys], check=True)
+
+    def type(self, wid, text):
+        self.activate(wid)
+        self.run(["xdotool", "type", "--delay", "30", text], check=True)
+
+    def click(self, wid, x, y, button=1):
+        """A click at (x, y) pixels of a window's client area."""
+        self.activate(wid)
+        self.run(["xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", str(button)], check=True)
+
+    def click_twips(self, wid, left, top, width, height, y_offset=0):
+        self.click(wid, px(left) + px(width) // 2, y_offset + px(top) + px(height) // 2)
+
+    def close_message(self, text=None):
+        """Waits for the modal message box, then presses Return on it, as a user would."""
+        box = poll(lambda: self.window(MESSAGE_TITLE), what="message box")
+        self.key(box, "Return")
+        poll(lambda: self.window(MESSAGE_TITLE) is None, what="message box closed")
+
+    def clipboard(self):
+        """What another program reads as UTF-8 text from the CLIPBOARD; None if nothing is owned."""
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "UTF8_STRING"],
+                           env=self.env, capture_output=True, timeout=10)
+        return r.stdout.decode("utf-8") if r.returncode == 0 else None
+
+    def set_clipboard(self, text):
+        p = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-loops", "1"], env=self.env,
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.stdin.write(text.encode())
+        p.stdin.close()
+        self.processes.append(p)
+
+    def screenshot(self, path, wid="root"):
+        self.run(["import", "-window", str(wid), path], timeout=30)
+
+    def menubar_height(self, wid):
+        """The main window's client area is the letter map below the menu bar."""
+        return self.geometry(wid)[3] - px(6690)
+
+
+class DesktopTest(unittest.TestCase):
+    """A test file's tests share one X server; each test starts the program afresh."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def setUp(self):
+        self.d = self.desktop
+        self.program = self.d.start()
+
+    def tearDown(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        poll(lambda: not self.d.clients(), what="no windows left")
