@@ -19,10 +19,13 @@ const char *const pinnedProperty = "tsuzuripo-pinned";
 // X11: _MOTIF_WM_HINTS with every window function but moving.
 void askWindowManagerNotToMove(QWidget *window)
 {
+    // The offscreen platform answers to the X11 interface too, without a connection.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->windowHandle())
+    if (QGuiApplication::platformName() != u"xcb" || !x11 || !window->windowHandle())
         return;
     xcb_connection_t *connection = x11->connection();
+    if (!connection)
+        return;
     static const char name[] = "_MOTIF_WM_HINTS";
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);

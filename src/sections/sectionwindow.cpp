@@ -128,6 +128,19 @@ void selectInBox(QWidget *box, int start, int length)
     edit->setTextCursor(cursor);
 }
 
+struct Selection {
+    int start, length;
+};
+
+Selection selectionIn(const QWidget *box)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->hasSelectedText() ? Selection{line->selectionStart(), int(line->selectedText().size())}
+                                       : Selection{line->cursorPosition(), 0};
+    const QTextCursor cursor = static_cast<const QPlainTextEdit *>(box)->textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
 QString accessibleNameOf(const Control &control)
 {
     switch (control.kind) {
@@ -173,6 +186,7 @@ void SectionWindow::build()
             colours.setColor(QPalette::WindowText, application.color(QPalette::HighlightedText));
             label->setPalette(colours);
             label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::NoTextInteraction);
             widget = label;
             break;
         }
@@ -184,6 +198,7 @@ void SectionWindow::build()
             label->setPalette(colours);
             label->setAutoFillBackground(true);
             label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::NoTextInteraction);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
@@ -289,8 +304,12 @@ void SectionWindow::copy()
 
 void SectionWindow::clear()
 {
+    // A line edit drops its selection when it loses focus to the message box; clearing the
+    // clipboard must leave the box as it was.
+    const Selection kept = selectionIn(m_output);
     platform::putPlainText(QString());
     platform::showMessage(this, u"メッセージ", u"クリップボードをクリアしました");
+    selectInBox(m_output, kept.start, kept.length);
 }
 
 void SectionWindow::back()

@@ -1,0 +1,101 @@
+#pragma once
+// Shared by the in-process suites: closing message boxes as a user would, and focus helpers.
+#include "app/form2.h"
+#include "app/module1.h"
+#include "app/startup.h"
+#include "sections/sectionwindow.h"
+#include "sections/windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QtTest>
+
+// Arm before the action that shows a box: the box is read and closed with OK as soon as it
+// is the active modal widget.
+class MessageCloser : public QObject {
+public:
+    MessageCloser()
+    {
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++count;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->buttons().size();
+            textFormat = box->textFormat();
+            modality = box->windowModality();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+    }
+    int count = 0;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    qsizetype buttons = 0;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    Qt::WindowModality modality = Qt::NonModal;
+
+private:
+    QTimer timer;
+};
+
+template <typename T = QWidget> T *child(QWidget *window, const char *name)
+{
+    auto *widget = window->findChild<T *>(QLatin1StringView(name));
+    if (!widget)
+        qWarning("no %s in %s", name, qPrintable(window->objectName()));
+    return widget;
+}
+
+// Closes every window and resets the shared toggle, so each test starts as the program does.
+inline void resetProgram()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows.append(w);
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
+    Module1::onTopFlag = 0;
+    QApplication::clipboard()->clear();
+}
+
+// What a text box shows, line breaks as LF.
+inline QString textOf(QWidget *box)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        return line->text();
+    QString text = static_cast<QPlainTextEdit *>(box)->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+// Selection start and length of a text box.
+inline QPair<int, int> selectionOf(QWidget *box)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        if (!line->hasSelectedText())
+            return {line->cursorPosition(), 0};
+        return {line->selectionStart(), int(line->selectedText().size())};
+    }
+    const QTextCursor c = static_cast<QPlainTextEdit *>(box)->textCursor();
+    return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+}
+
+inline QString clipboardText()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    return data && data->hasText() ? data->text() : QStringLiteral("<no text>");
+}
