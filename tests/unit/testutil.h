@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the in-process suites: closing message boxes as a user would, and focus helpers.
 #include "app/form2.h"
+#include "app/icon.h"
 #include "app/module1.h"
 #include "app/startup.h"
 #include "sections/sectionwindow.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QClipboard>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>

@@ -1,0 +1,147 @@
+// The layer that stands for the platform: era dates, the instance lock's place, fonts.
+#include "platform/clock.h"
+#include "platform/eradate.h"
+#include "platform/fonts.h"
+#include "platform/instance.h"
+
+#include <QFontInfo>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eraDate_data();
+    void eraDate();
+    void eraDateOfNothing();
+    void todayComesThroughTheSeam();
+    void lockDirectory_data();
+    void lockDirectory();
+    void fontSubstitutes_data();
+    void fontSubstitutes();
+};
+
+void PlatformTest::eraDate_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("two-digit month and day")   << QDate(2008, 10, 26) << "平成20年10月26日";
+    QTest::newRow("one-digit month and day")   << QDate(2008, 3, 5)   << "平成20年3月5日";
+    QTest::newRow("last day of 昭和")           << QDate(1989, 1, 7)   << "昭和64年1月7日";
+    QTest::newRow("first day of 平成 is year 1") << QDate(1989, 1, 8)   << "平成1年1月8日";
+    QTest::newRow("last day of 平成")           << QDate(2019, 4, 30)  << "平成31年4月30日";
+    QTest::newRow("first day of 令和 is year 1") << QDate(2019, 5, 1)   << "令和1年5月1日";
+    QTest::newRow("令和1 ends with the year")    << QDate(2019, 12, 31) << "令和1年12月31日";
+    QTest::newRow("令和2 begins on 1 January")   << QDate(2020, 1, 1)   << "令和2年1月1日";
+    QTest::newRow("last day of 大正")           << QDate(1926, 12, 24) << "大正15年12月24日";
+    QTest::newRow("first day of 昭和 is year 1") << QDate(1926, 12, 25) << "昭和1年12月25日";
+    QTest::newRow("last day of 明治")           << QDate(1912, 7, 29)  << "明治45年7月29日";
+    QTest::newRow("first day of 大正 is year 1") << QDate(1912, 7, 30)  << "大正1年7月30日";
+    QTest::newRow("this year")                 << QDate(2026, 12, 20) << "令和8年12月20日";
+    // clang-format on
+}
+
+void PlatformTest::eraDate()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    QCOMPARE(platform::eraDate(date), text);
+}
+
+void PlatformTest::eraDateOfNothing()
+{
+    QCOMPARE(platform::eraDate(QDate()), QString());
+}
+
+void PlatformTest::todayComesThroughTheSeam()
+{
+    QCOMPARE(platform::today(), QDate::currentDate());
+    platform::setDateSource([] { return QDate(1989, 1, 8); });
+    QCOMPARE(platform::today(), QDate(1989, 1, 8));
+    platform::setDateSource(nullptr);
+    QCOMPARE(platform::today(), QDate::currentDate());
+}
+
+// $XDG_RUNTIME_DIR is used only when it is safe; otherwise our own 0700 directory under the
+// temp dir, checked after it is made.
+void PlatformTest::lockDirectory_data()
+{
+    QTest::addColumn<QString>("runtime"); // "ok", "unset", "relative", "missing", "0755"
+    QTest::addColumn<QString>("temp");    // "fresh", "taken": our name exists with mode 0777
+    QTest::addColumn<QString>("expected"); // "runtime", "own", "none"
+    QTest::newRow("private runtime dir") << "ok" << "fresh" << "runtime";
+    QTest::newRow("unset") << "unset" << "fresh" << "own";
+    QTest::newRow("relative path") << "relative" << "fresh" << "own";
+    QTest::newRow("missing") << "missing" << "fresh" << "own";
+    QTest::newRow("readable by others") << "0755" << "fresh" << "own";
+    QTest::newRow("own name taken, wrong mode") << "unset" << "taken" << "none";
+}
+
+void PlatformTest::lockDirectory()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, temp);
+    QFETCH(QString, expected);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString runtimeDir = base.path() + u"/runtime"_s;
+    QDir().mkdir(runtimeDir);
+    ::chmod(QFile::encodeName(runtimeDir).constData(), runtime == u"0755"_s ? 0755 : 0700);
+    const QString tempDir = base.path() + u"/tmp"_s;
+    QDir().mkdir(tempDir);
+    const QString own = tempDir + u"/tsuzuripo-"_s + QString::number(::geteuid());
+    if (temp == u"taken"_s) {
+        QDir().mkdir(own);
+        ::chmod(QFile::encodeName(own).constData(), 0777);
+    }
+    qputenv("TMPDIR", QFile::encodeName(tempDir));
+    if (runtime == u"unset"_s)
+        qunsetenv("XDG_RUNTIME_DIR");
+    else if (runtime == u"relative"_s)
+        qputenv("XDG_RUNTIME_DIR", "runtime");
+    else if (runtime == u"missing"_s)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base.path() + u"/gone"_s));
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir));
+
+    const QString dir = platform::privateRuntimeDirectory();
+    const QString want = expected == u"runtime"_s ? runtimeDir : expected == u"own"_s ? own : QString();
+    QCOMPARE(dir, want);
+    if (expected == u"own"_s) {
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+}
+
+void PlatformTest::fontSubstitutes_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("ＭＳ Ｐゴシック") << "ＭＳ Ｐゴシック" << "IPAPGothic";
+    QTest::newRow("ＭＳ Ｐ明朝") << "ＭＳ Ｐ明朝" << "IPAPMincho";
+    QTest::newRow("MS PGothic") << "MS PGothic" << "IPAPGothic";
+    QTest::newRow("MS PMincho") << "MS PMincho" << "IPAPMincho";
+}
+
+void PlatformTest::fontSubstitutes()
+{
+    platform::installFontSubstitutes();
+    QFETCH(QString, face);
+    QFETCH(QString, family);
+    QFont font(face);
+    font.setPointSizeF(15.75);
+    QCOMPARE(QFontInfo(font).family(), family);
+    // The glyphs really come from that face: 明 is in it, not in a fallback.
+    const QRawFont raw = QRawFont::fromFont(font);
+    QCOMPARE(raw.familyName().toLower(), family.toLower());
+    QVERIFY(raw.supportsCharacter(u'明'));
+}
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
