@@ -7,6 +7,7 @@
 #include "sections/windows.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace app {
 
@@ -29,8 +30,14 @@ int run(int argc, char **argv)
     setUpApplication();
     Form2::bringForward();
     const int status = QApplication::exec();
-    // 終了 leaves the event loop with windows still open; close them before Qt goes down.
-    qDeleteAll(QApplication::topLevelWidgets());
+    // 終了 leaves the event loop with windows still open; delete them before Qt goes down.
+    // Only the parentless ones: the others (tool tips, popups) go with their parents.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!window->parentWidget())
+            windows.append(window);
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
     return status;
 }
 
