@@ -1,0 +1,80 @@
+"""The date window of the real program under a faked clock: shown and copied in the era form."""
+import glob
+import time
+import unittest
+
+from harness import Desktop, NORMAL, TOPMOST, poll, px
+
+DATES = [
+    ("2008-10-26", "平成20年10月26日"), ("2008-03-05", "平成20年3月5日"),
+    ("1989-01-07", "昭和64年1月7日"), ("1989-01-08", "平成1年1月8日"),
+    ("2019-04-30", "平成31年4月30日"), ("2019-05-01", "令和1年5月1日"),
+    ("2019-12-31", "令和1年12月31日"), ("2020-01-01", "令和2年1月1日"),
+    ("1926-12-24", "大正15年12月24日"), ("1926-12-25", "昭和1年12月25日"),
+    ("1912-07-29", "明治45年7月29日"), ("1912-07-30", "大正1年7月30日"),
+]
+DATE_BUTTON_TABS = 4  # 頭語と結語 → 時候 → 初めの挨拶 → 締めの言葉 → 日時
+COPY = (240, 1680, 735, 615)
+BACK = (2880, 1680, 735, 615)
+
+
+class DateWindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.d = Desktop()
+        cls.d.env.update(TZ="Asia/Tokyo", FAKETIME_DONT_FAKE_MONOTONIC="1")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.stop()
+
+    def start_at(self, when):
+        # libfaketime itself rather than the faketime command, which would stand between the
+        # test and the program as a parent process of its own. "@" lets the faked clock run.
+        library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")[0]
+        self.program = self.d.start(env={"LD_PRELOAD": library, "FAKETIME": "@" + when})
+        self.addCleanup(self.stop)
+
+    def stop(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        poll(lambda: not self.d.clients(), what="no windows left")
+
+    def copy_date(self, window):
+        """コピー from the keyboard: the focus starts in the date box, Tab reaches コピー."""
+        self.d.key(window, "Tab", "Return")
+        self.d.close_message()
+        return self.d.clipboard()
+
+    def test_dates_in_the_era_form(self):
+        for day, text in DATES:
+            with self.subTest(day=day):
+                self.start_at(day + " 12:00:00")
+                d = self.d
+                d.key(d.main, *(["Tab"] * DATE_BUTTON_TABS), "Return")
+                window = poll(lambda: d.window(NORMAL), what="date window")
+                self.assertEqual(self.copy_date(window), text)
+                self.stop()
+
+    def test_window_open_across_midnight_keeps_its_date(self):
+        self.start_at("2019-04-30 23:59:58")
+        d = self.d
+        d.key(d.main, *(["Tab"] * DATE_BUTTON_TABS), "Return")
+        window = poll(lambda: d.window(NORMAL), what="date window")
+        self.assertEqual(self.copy_date(window), "平成31年4月30日")
+        time.sleep(2.5)  # the faked clock runs past midnight into 令和
+        d.key(d.main, "Return")  # 日時 again: shown again, not reloaded
+        poll(lambda: d.name_of(window) == TOPMOST, what="shown again")
+        d.click_twips(window, *COPY)
+        d.close_message()
+        self.assertEqual(d.clipboard(), "平成31年4月30日")
+        d.click_twips(window, *BACK)  # 戻る, then 日時: a fresh window with the new date
+        poll(lambda: window not in [w for w, _ in d.clients()], what="date window gone")
+        d.key(d.main, "Return")
+        fresh = poll(lambda: d.window(NORMAL), what="new date window")
+        self.assertEqual(self.copy_date(fresh), "令和1年5月1日")
+
+
+if __name__ == "__main__":
+    unittest.main()
