@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "sections/design.h"
+#include "sections/sectionwindow.h"
 #include "sections/windows.h"
 
 #include <QCoreApplication>
@@ -81,10 +82,7 @@ const char *const tabOrder[] = {"Command3", "Command1", "Command5", "Command6", 
 
 QFont fontOf(const Font &font)
 {
-    QFont result(font.face.toString());
-    result.setPointSizeF(font.points);
-    result.setBold(font.bold);
-    return result;
+    return sections::fontOf(font, QFont());
 }
 
 QPointer<Form2> &theMainWindow()

@@ -24,16 +24,6 @@ namespace {
 
 const QColor paleYellow(0xFF, 0xFF, 0xC0);
 
-QFont fontOf(const Font &font, const QFont &fallback)
-{
-    if (font.face.isEmpty())
-        return fallback;
-    QFont result(font.face.toString());
-    result.setPointSizeF(font.points);
-    result.setBold(font.bold);
-    return result;
-}
-
 // The fixed texts break lines with CR LF; Qt's editors and labels want LF.
 QString shownText(QStringView text)
 {
@@ -158,6 +148,16 @@ QString accessibleNameOf(const Control &control)
 }
 
 } // namespace
+
+QFont fontOf(const Font &font, const QFont &fallback)
+{
+    if (font.face.isEmpty())
+        return fallback;
+    QFont result(font.face.toString());
+    result.setPointSizeF(font.points);
+    result.setBold(font.bold);
+    return result;
+}
 
 SectionWindow::SectionWindow(const Design &design) : QWidget(nullptr), m_design(design)
 {

@@ -7,6 +7,9 @@ class QListWidget;
 
 namespace sections {
 
+// A layout's font as a QFont; a font without a face is `fallback`.
+QFont fontOf(const Font &font, const QFont &fallback);
+
 // The behaviour every section window shares: built from its Design, a list selection fills the
 // output (and note) box from the design's entries, "コピー" copies the output box, "クリア" leaves
 // an empty clipboard, "戻る" and the close box dispose of the window.

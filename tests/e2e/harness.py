@@ -92,7 +92,12 @@ class Desktop:
         p = subprocess.Popen([*prefix, PROGRAM], env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.processes.append(p)
         if wait:
-            self.main = poll(lambda: self.window("ツヅリポ"), what="main window")
+            try:
+                self.main = poll(lambda: self.window("ツヅリポ"), what="main window")
+            except AssertionError:
+                if p.poll() is not None:
+                    raise AssertionError(f"the program ended with {p.returncode}: {p.stderr.read()!r}")
+                raise
         return p
 
     # --- windows -----------------------------------------------------------------------------

@@ -206,8 +206,8 @@ void SectionsTest::layout()
         QVERIFY(!list->isSortingEnabled());
     }
 
-    auto check = [w](const QString &spec) {
-        const QStringList parts = spec.split(u':');
+    auto check = [w](const QString &expected) {
+        const QStringList parts = expected.split(u':');
         QWidget *box = w->findChild<QWidget *>(parts[0]);
         QVERIFY2(box, qPrintable(parts[0]));
         QCOMPARE(QString::fromLatin1(box->metaObject()->className()), parts[1]);
