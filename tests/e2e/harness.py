@@ -93,7 +93,7 @@ class Desktop:
         self.processes.append(p)
         if wait:
             try:
-                self.main = poll(lambda: self.window("ツヅリポ"), what="main window")
+                self.main = poll(lambda: self.window("ツヅリポ"), timeout=30, what="main window")
             except AssertionError:
                 if p.poll() is not None:
                     raise AssertionError(f"the program ended with {p.returncode}: {p.stderr.read()!r}")
