@@ -533,16 +533,17 @@ void SectionsTest::copyTakesTheEditedText()
     SectionWindow *w = open(designNamed(window));
     QWidget *output = outputOf(w);
     output->setFocus();
-    QTest::keyClicks(output, typed.left(0));
-    if (auto *line = qobject_cast<QLineEdit *>(output))
+    if (auto *line = qobject_cast<QLineEdit *>(output)) {
         line->insert(typed);
-    else
-        for (const QString &part : typed.split(u'\n')) {
-            if (output->property("typedOnce").toBool())
+    } else {
+        // Line breaks come from the Return key, as the user types them.
+        const QStringList lines = typed.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
                 QTest::keyClick(output, Qt::Key_Return);
-            output->setProperty("typedOnce", true);
-            static_cast<QPlainTextEdit *>(output)->insertPlainText(part);
+            static_cast<QPlainTextEdit *>(output)->insertPlainText(lines[i]);
         }
+    }
     MessageCloser closer;
     child<QPushButton>(w, "Command1")->click();
     QCOMPARE(closer.count, 1);
@@ -707,7 +708,6 @@ void SectionsTest::reopenedWindowIsFresh()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     SectionWindow *again = open(sections::form9);
-    QVERIFY(again != w || true);
     QCOMPARE(textOf(child(again, "Text1")), QString());
     QCOMPARE(textOf(child(again, "Text2")), QString());
     QVERIFY(child<QListWidget>(again, "List1")->selectedItems().isEmpty());
