@@ -2,6 +2,7 @@
 
 #include "app/form2.h"
 #include "app/icon.h"
+#include "platform/display.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
 #include "sections/windows.h"
@@ -22,9 +23,12 @@ void setUpApplication()
 
 int run(int argc, char **argv)
 {
+    if (!platform::prepareWindowSystem())
+        return 1;
     // Before Qt is up, so that a second start shows nothing and says nothing.
     if (platform::anotherInstanceRuns())
         return 0;
+    platform::adoptPrivateRuntimeDirectory();
 
     QApplication application(argc, argv);
     setUpApplication();

@@ -36,6 +36,15 @@ QString privateRuntimeDirectory()
     return isPrivateDirectory(own) ? QFile::decodeName(own) : QString();
 }
 
+void adoptPrivateRuntimeDirectory()
+{
+    if (isPrivateDirectory(qgetenv("XDG_RUNTIME_DIR")))
+        return;
+    const QString dir = privateRuntimeDirectory();
+    if (!dir.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+}
+
 bool anotherInstanceRuns()
 {
     static const bool answer = [] {

@@ -13,4 +13,8 @@ bool anotherInstanceRuns();
 // ours with mode 0700, else our own 0700 directory under the temp dir. Empty if neither is safe.
 QString privateRuntimeDirectory();
 
+// Points $XDG_RUNTIME_DIR at that directory when the variable is unset or unsafe, so that Qt
+// neither warns about it nor makes a directory of its own under the temp dir.
+void adoptPrivateRuntimeDirectory();
+
 } // namespace platform

@@ -1,5 +1,6 @@
 // The layer that stands for the platform: era dates, the instance lock's place, fonts.
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/eradate.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
@@ -23,6 +24,8 @@ private slots:
     void lockDirectory();
     void fontSubstitutes_data();
     void fontSubstitutes();
+    void windowSystem_data();
+    void windowSystem();
 };
 
 void PlatformTest::eraDate_data()
@@ -141,6 +144,43 @@ void PlatformTest::fontSubstitutes()
     const QRawFont raw = QRawFont::fromFont(font);
     QCOMPARE(raw.familyName().toLower(), family.toLower());
     QVERIFY(raw.supportsCharacter(u'明'));
+}
+
+void PlatformTest::windowSystem_data()
+{
+    using W = platform::WindowSystem;
+    QTest::addColumn<QString>("environment"); // NAME=value pairs, blank-separated
+    QTest::addColumn<bool>("x11Answers");
+    QTest::addColumn<W>("expected");
+
+    QTest::newRow("x11 session") << "DISPLAY=:0" << true << W::AsChosen;
+    QTest::newRow("x11 server gone") << "DISPLAY=:0" << false << W::None;
+    QTest::newRow("nothing at all") << "" << false << W::None;
+    QTest::newRow("wayland with xwayland") << "WAYLAND_DISPLAY=wayland-0 DISPLAY=:0" << true
+                                           << W::X11;
+    QTest::newRow("wayland by session type") << "XDG_SESSION_TYPE=wayland DISPLAY=:1" << true
+                                             << W::X11;
+    QTest::newRow("wayland without xwayland") << "WAYLAND_DISPLAY=wayland-0" << false
+                                              << W::AsChosen;
+    QTest::newRow("user chose wayland") << "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=w DISPLAY=:0"
+                                        << true << W::AsChosen;
+    QTest::newRow("user chose wayland, none there") << "QT_QPA_PLATFORM=wayland DISPLAY=:0"
+                                                    << true << W::None;
+    QTest::newRow("user chose xcb, no server") << "QT_QPA_PLATFORM=xcb" << false << W::None;
+    QTest::newRow("user chose offscreen") << "QT_QPA_PLATFORM=offscreen" << false << W::AsChosen;
+}
+
+void PlatformTest::windowSystem()
+{
+    QFETCH(QString, environment);
+    QFETCH(bool, x11Answers);
+    QFETCH(platform::WindowSystem, expected);
+
+    QHash<QByteArray, QByteArray> variables;
+    for (const QString &pair : environment.split(u' ', Qt::SkipEmptyParts))
+        variables.insert(pair.section(u'=', 0, 0).toUtf8(), pair.section(u'=', 1).toUtf8());
+    const auto lookup = [&](const char *name) { return variables.value(name); };
+    QCOMPARE(platform::chooseWindowSystem(lookup, [&] { return x11Answers; }), expected);
 }
 
 QTEST_MAIN(PlatformTest)
