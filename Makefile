@@ -2,7 +2,7 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run check deps test-deps clean
+.PHONY: all build run check package install deps test-deps clean
 
 all: build
 
@@ -23,6 +23,16 @@ run: build
 
 check: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A .deb for Debian 12 in $(BUILD)/; install it with: apt-get install ./$(BUILD)/tsuzuripo_*.deb
+package: build
+	@sh scripts/deps.sh package
+	cd $(BUILD) && cpack -G DEB
+
+# Into /usr/local, or wherever PREFIX says.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

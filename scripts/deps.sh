@@ -1,14 +1,20 @@
 #!/bin/sh
-# Installs, with apt-get, what building (and with "test", testing) needs.
+# Installs, with apt-get, what building (and with "test" or "package", testing or packaging)
+# needs.
 # A machine that already has everything installs nothing.
 set -eu
 
 build_pkgs="make cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev libxcb1-dev
 fonts-ipafont-gothic fonts-ipafont-mincho"
-test_pkgs="python3 xvfb xauth openbox xdotool xclip x11-utils faketime"
+package_pkgs="dpkg-dev file"
+test_pkgs="$package_pkgs python3 xvfb xauth openbox xdotool xclip x11-utils faketime
+desktop-file-utils appstream lintian python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-daemon"
 
 pkgs=$build_pkgs
-[ "${1:-}" = test ] && pkgs="$pkgs $test_pkgs"
+case "${1:-}" in
+test) pkgs="$pkgs $test_pkgs" ;;
+package) pkgs="$pkgs $package_pkgs" ;;
+esac
 
 missing=""
 for p in $pkgs; do

@@ -1,18 +1,38 @@
 #include "app/icon.h"
 
-namespace app {
+#include <QColor>
 
-namespace {
+namespace app
+{
 
-enum Colour : uchar { Clear, Black, Maroon, Green, Olive, Navy, Purple, Teal,
-                      Silver, Grey, Red, Lime, Yellow, Blue, Aqua, White };
+namespace
+{
+
+enum Colour : uchar {
+    Clear,
+    Black,
+    Maroon,
+    Green,
+    Olive,
+    Navy,
+    Purple,
+    Teal,
+    Silver,
+    Grey,
+    Red,
+    Lime,
+    Yellow,
+    Blue,
+    Aqua,
+    White
+};
 
 QList<QRgb> colourTable()
 {
-    return {qRgba(0, 0, 0, 0),       qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),
-            qRgb(128, 128, 0),       qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),
-            qRgb(192, 192, 192),     qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),
-            qRgb(255, 255, 0),       qRgb(0, 0, 255),     qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    return {qRgba(0, 0, 0, 0),   qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),
+            qRgb(128, 128, 0),   qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),
+            qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),
+            qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(0, 255, 255), qRgb(255, 255, 255)};
 }
 
 } // namespace
@@ -57,9 +77,52 @@ QImage iconImage()
     return image;
 }
 
+QImage iconImage(int size)
+{
+    const QImage original = iconImage();
+    if (size == original.width())
+        return original;
+    if (size % original.width() == 0)
+        return original.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Blown up by a whole factor first, so the smooth step averages whole pixels.
+    constexpr int crisp = 256;
+    return original.scaled(crisp, crisp, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_ARGB32)
+        .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QByteArray iconSvg()
+{
+    const QImage image = iconImage();
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+                     "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">\n";
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width();) {
+            const int index = image.pixelIndex(x, y);
+            int end = x + 1;
+            while (end < image.width() && image.pixelIndex(end, y) == index)
+                ++end;
+            if (qAlpha(image.color(index)) != 0)
+                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"1\" "
+                                      "fill=\"%4\"/>\n")
+                           .arg(x)
+                           .arg(y)
+                           .arg(end - x)
+                           .arg(QColor(image.color(index)).name())
+                           .toLatin1();
+            x = end;
+        }
+    }
+    return svg + "</svg>\n";
+}
+
 QIcon icon()
 {
-    return QIcon(QPixmap::fromImage(iconImage()));
+    QIcon all;
+    for (int size : iconSizes)
+        all.addPixmap(QPixmap::fromImage(iconImage(size)));
+    return all;
 }
 
 } // namespace app

@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QPointer>
 
-namespace app {
+namespace app
+{
 
 void setUpApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("tsuzuripo"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.00"));
+    // Ties the windows to the menu entry and its icon (Wayland app id, task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TSUZURIPO_APP_ID));
     platform::installFontSubstitutes();
     QApplication::setWindowIcon(icon());
     sections::setBackAction([] { Form2::bringForward(); });

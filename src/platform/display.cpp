@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 bool canReachX11()
 {

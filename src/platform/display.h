@@ -2,7 +2,8 @@
 #include <QByteArray>
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 enum class WindowSystem {
     AsChosen, // leave the choice to Qt, or to the user's QT_QPA_PLATFORM

@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 bool isPrivateDirectory(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return !path.isEmpty() && path.startsWith('/') && ::lstat(path.constData(), &st) == 0 &&
            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
 }
@@ -29,8 +32,8 @@ QString privateRuntimeDirectory()
 
     // Under a world-writable temp dir someone else may have made this name first; the checks
     // after mkdir() refuse such a directory (or a link) rather than trust it.
-    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/tsuzuripo-" +
-                           QByteArray::number(::geteuid());
+    const QByteArray own =
+        QFile::encodeName(QDir::tempPath()) + "/tsuzuripo-" + QByteArray::number(::geteuid());
     if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
         return {};
     return isPrivateDirectory(own) ? QFile::decodeName(own) : QString();

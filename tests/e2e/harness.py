@@ -85,11 +85,11 @@ class Desktop:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     # --- the program -------------------------------------------------------------------------
-    def start(self, env=None, wait=True, prefix=()):
+    def start(self, env=None, wait=True, prefix=(), program=PROGRAM):
         """Starts the program, e.g. under prefix=("faketime", ...); waits for its main window."""
         e = dict(self.env)
         e.update(env or {})
-        p = subprocess.Popen([*prefix, PROGRAM], env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p = subprocess.Popen([*prefix, program], env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.processes.append(p)
         if wait:
             try:

@@ -6,11 +6,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 using app::Form2;
 
-namespace {
+namespace
+{
 
 QPushButton *button(const char *name)
 {
@@ -32,7 +34,8 @@ sections::SectionWindow *sectionWindow(const sections::Design &design)
 
 } // namespace
 
-class Form2Test : public QObject {
+class Form2Test : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { app::setUpApplication(); }
@@ -56,6 +59,8 @@ private slots:
     void mainWindowClosedAndBroughtBack();
     void setWindowPosKeepsTheNativeWindow();
     void icon();
+    void iconAtEverySize();
+    void scalableIconIsThePicture();
 };
 
 void Form2Test::window()
@@ -120,7 +125,8 @@ void Form2Test::letterMap()
     QFETCH(QString, toolTip);
     QCOMPARE(w->toolTip(), toolTip);
     if (name.startsWith(u"Frame"_s) && name != u"Frame6"_s)
-        QCOMPARE(w->palette().color(QPalette::Window), QApplication::palette().color(QPalette::HighlightedText));
+        QCOMPARE(w->palette().color(QPalette::Window),
+                 QApplication::palette().color(QPalette::HighlightedText));
 }
 
 void Form2Test::signatureFrame()
@@ -128,7 +134,8 @@ void Form2Test::signatureFrame()
     Form2 *main = startMain();
     auto *frame = child<QGroupBox>(main, "Frame6");
     QCOMPARE(frame->title().size(), 9);
-    QCOMPARE(frame->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(frame->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Button));
     QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
     // A click on it reaches nothing of its own and opens nothing.
     QTest::mouseClick(frame, Qt::LeftButton);
@@ -242,8 +249,8 @@ void Form2Test::toggleSteps()
 void Form2Test::firstClickOnAnyButton_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"Command1", "Command2", "Command3", "Command4", "Command5",
-                             "Command6", "Command7", "Command8", "Command9"})
+    for (const char *name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6",
+                             "Command7", "Command8", "Command9"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -353,11 +360,56 @@ void Form2Test::icon()
     const QImage image = app::iconImage();
     QCOMPARE(image.size(), QSize(32, 32));
     QCOMPARE(image.colorCount(), 16);
-    QCOMPARE(image.pixelColor(15, 20), QColor(Qt::white));  // the sheet
-    QCOMPARE(image.pixelColor(31, 0).alpha(), 0);           // outside it, and the folded corner
+    QCOMPARE(image.pixelColor(15, 20), QColor(Qt::white)); // the sheet
+    QCOMPARE(image.pixelColor(31, 0).alpha(), 0);          // outside it, and the folded corner
     QCOMPARE(image.pixelColor(25, 2).alpha(), 0);
     startMain();
     QVERIFY(!Form2::current()->windowIcon().isNull());
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(TSUZURIPO_APP_ID));
+}
+
+void Form2Test::iconAtEverySize()
+{
+    // Where the picture's features sit, in the 32 px drawing's pixels.
+    const auto at = [](int size, double x, double y) {
+        return QPoint(int(x * size / 32), int(y * size / 32));
+    };
+    for (int size : app::iconSizes) {
+        const QImage image = app::iconImage(size).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(image.pixelColor(at(size, 15.5, 22.5)), QColor(Qt::white)); // the sheet
+        QCOMPARE(image.pixelColor(at(size, 31, 0)).alpha(), 0);              // beside it
+        QCOMPARE(image.pixelColor(at(size, 25.5, 1.5)).alpha(), 0);          // the folded corner
+        // The lines of text must not vanish at small sizes: their band stays clearly grey.
+        const QRect band(at(size, 9, 5), at(size, 18, 14));
+        int sum = 0;
+        for (int y = band.top(); y < band.bottom(); ++y)
+            for (int x = band.left(); x < band.right(); ++x)
+                sum += qGray(image.pixel(x, y));
+        QVERIFY2(sum / ((band.width() - 1) * (band.height() - 1)) < 225,
+                 qPrintable(QString::number(size)));
+    }
+}
+
+void Form2Test::scalableIconIsThePicture()
+{
+    // Paints the SVG's rectangles back into pixels; they must give the window's icon exactly.
+    QImage painted(32, 32, QImage::Format_ARGB32);
+    painted.fill(Qt::transparent);
+    QXmlStreamReader svg(app::iconSvg());
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement || svg.name() != u"rect")
+            continue;
+        const auto number = [&](const char *name) {
+            return svg.attributes().value(QLatin1StringView(name)).toInt();
+        };
+        const QColor fill(svg.attributes().value(QLatin1StringView("fill")).toString());
+        for (int y = number("y"); y < number("y") + number("height"); ++y)
+            for (int x = number("x"); x < number("x") + number("width"); ++x)
+                painted.setPixel(x, y, fill.rgba());
+    }
+    QVERIFY(!svg.hasError());
+    QCOMPARE(painted, app::iconImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(Form2Test)

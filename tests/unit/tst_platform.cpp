@@ -13,7 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-class PlatformTest : public QObject {
+class PlatformTest : public QObject
+{
     Q_OBJECT
 private slots:
     void eraDate_data();
@@ -74,15 +75,27 @@ void PlatformTest::todayComesThroughTheSeam()
 // temp dir, checked after it is made.
 void PlatformTest::lockDirectory_data()
 {
-    QTest::addColumn<QString>("runtime"); // "ok", "unset", "relative", "missing", "0755"
-    QTest::addColumn<QString>("temp");    // "fresh", "taken": our name exists with mode 0777
+    QTest::addColumn<QString>("runtime");  // "ok", "unset", "relative", "missing", "0755"
+    QTest::addColumn<QString>("temp");     // "fresh", "taken": our name exists with mode 0777
     QTest::addColumn<QString>("expected"); // "runtime", "own", "none"
-    QTest::newRow("private runtime dir") << "ok" << "fresh" << "runtime";
-    QTest::newRow("unset") << "unset" << "fresh" << "own";
-    QTest::newRow("relative path") << "relative" << "fresh" << "own";
-    QTest::newRow("missing") << "missing" << "fresh" << "own";
-    QTest::newRow("readable by others") << "0755" << "fresh" << "own";
-    QTest::newRow("own name taken, wrong mode") << "unset" << "taken" << "none";
+    QTest::newRow("private runtime dir") << "ok"
+                                         << "fresh"
+                                         << "runtime";
+    QTest::newRow("unset") << "unset"
+                           << "fresh"
+                           << "own";
+    QTest::newRow("relative path") << "relative"
+                                   << "fresh"
+                                   << "own";
+    QTest::newRow("missing") << "missing"
+                             << "fresh"
+                             << "own";
+    QTest::newRow("readable by others") << "0755"
+                                        << "fresh"
+                                        << "own";
+    QTest::newRow("own name taken, wrong mode") << "unset"
+                                                << "taken"
+                                                << "none";
 }
 
 void PlatformTest::lockDirectory()
@@ -113,10 +126,13 @@ void PlatformTest::lockDirectory()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir));
 
     const QString dir = platform::privateRuntimeDirectory();
-    const QString want = expected == u"runtime"_s ? runtimeDir : expected == u"own"_s ? own : QString();
+    const QString want = expected == u"runtime"_s ? runtimeDir
+                         : expected == u"own"_s   ? own
+                                                  : QString();
     QCOMPARE(dir, want);
     if (expected == u"own"_s) {
-        struct stat st {};
+        struct stat st {
+        };
         QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0700);
     }
@@ -126,10 +142,14 @@ void PlatformTest::fontSubstitutes_data()
 {
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("family");
-    QTest::newRow("ＭＳ Ｐゴシック") << "ＭＳ Ｐゴシック" << "IPAPGothic";
-    QTest::newRow("ＭＳ Ｐ明朝") << "ＭＳ Ｐ明朝" << "IPAPMincho";
-    QTest::newRow("MS PGothic") << "MS PGothic" << "IPAPGothic";
-    QTest::newRow("MS PMincho") << "MS PMincho" << "IPAPMincho";
+    QTest::newRow("ＭＳ Ｐゴシック") << "ＭＳ Ｐゴシック"
+                                     << "IPAPGothic";
+    QTest::newRow("ＭＳ Ｐ明朝") << "ＭＳ Ｐ明朝"
+                                 << "IPAPMincho";
+    QTest::newRow("MS PGothic") << "MS PGothic"
+                                << "IPAPGothic";
+    QTest::newRow("MS PMincho") << "MS PMincho"
+                                << "IPAPMincho";
 }
 
 void PlatformTest::fontSubstitutes()
@@ -156,16 +176,16 @@ void PlatformTest::windowSystem_data()
     QTest::newRow("x11 session") << "DISPLAY=:0" << true << W::AsChosen;
     QTest::newRow("x11 server gone") << "DISPLAY=:0" << false << W::None;
     QTest::newRow("nothing at all") << "" << false << W::None;
-    QTest::newRow("wayland with xwayland") << "WAYLAND_DISPLAY=wayland-0 DISPLAY=:0" << true
-                                           << W::X11;
-    QTest::newRow("wayland by session type") << "XDG_SESSION_TYPE=wayland DISPLAY=:1" << true
-                                             << W::X11;
-    QTest::newRow("wayland without xwayland") << "WAYLAND_DISPLAY=wayland-0" << false
-                                              << W::AsChosen;
-    QTest::newRow("user chose wayland") << "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=w DISPLAY=:0"
-                                        << true << W::AsChosen;
-    QTest::newRow("user chose wayland, none there") << "QT_QPA_PLATFORM=wayland DISPLAY=:0"
-                                                    << true << W::None;
+    QTest::newRow("wayland with xwayland")
+        << "WAYLAND_DISPLAY=wayland-0 DISPLAY=:0" << true << W::X11;
+    QTest::newRow("wayland by session type")
+        << "XDG_SESSION_TYPE=wayland DISPLAY=:1" << true << W::X11;
+    QTest::newRow("wayland without xwayland")
+        << "WAYLAND_DISPLAY=wayland-0" << false << W::AsChosen;
+    QTest::newRow("user chose wayland")
+        << "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=w DISPLAY=:0" << true << W::AsChosen;
+    QTest::newRow("user chose wayland, none there")
+        << "QT_QPA_PLATFORM=wayland DISPLAY=:0" << true << W::None;
     QTest::newRow("user chose xcb, no server") << "QT_QPA_PLATFORM=xcb" << false << W::None;
     QTest::newRow("user chose offscreen") << "QT_QPA_PLATFORM=offscreen" << false << W::AsChosen;
 }

@@ -1,0 +1,180 @@
+"""What `cmake --install` and the .deb put on a machine, checked with the desktop's own tools."""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+from harness import Desktop
+
+BUILD = os.environ["TSUZURIPO_BUILD_DIR"]
+APP_ID = os.environ["TSUZURIPO_APP_ID"]
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+# Every file an install must leave, relative to the prefix.
+INSTALLED = [
+    "bin/tsuzuripo",
+    f"share/applications/{APP_ID}.desktop",
+    f"share/metainfo/{APP_ID}.metainfo.xml",
+    *(f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES),
+    f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+    "share/man/man1/tsuzuripo.1.gz",
+    "share/doc/tsuzuripo/copyright",
+    "share/doc/tsuzuripo/changelog.gz",
+]
+
+
+def run(argv, **kw):
+    return subprocess.run(argv, capture_output=True, text=True, timeout=300, **kw)
+
+
+def png_header(path):
+    """(width, height, colour type, palette entries) read from the PNG chunks."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    width, height, _, colour = struct.unpack(">IIBB", data[16:26])
+    palette = 0
+    at = 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"PLTE":
+            palette = length // 3
+        at += 12 + length
+    return width, height, colour, palette
+
+
+def files_under(root):
+    return sorted(os.path.relpath(os.path.join(d, f), root)
+                  for d, _, names in os.walk(root) for f in names)
+
+
+class InstallTree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="tsuzuripo-install-")
+        cls.prefix = os.path.join(cls.tmp, "usr/local")
+        r = run(["cmake", "--install", BUILD, "--prefix", cls.prefix])
+        assert r.returncode == 0, r.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_every_file_in_place_and_nothing_else(self):
+        for path in INSTALLED:
+            with self.subTest(path=path):
+                self.assertTrue(os.path.isfile(os.path.join(self.prefix, path)))
+        self.assertEqual(files_under(self.prefix), sorted(INSTALLED))
+        self.assertTrue(os.access(os.path.join(self.prefix, "bin/tsuzuripo"), os.X_OK))
+
+    def test_validators_report_nothing(self):
+        desktop = os.path.join(self.prefix, f"share/applications/{APP_ID}.desktop")
+        r = run(["desktop-file-validate", desktop])
+        self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
+        metainfo = os.path.join(self.prefix, f"share/metainfo/{APP_ID}.metainfo.xml")
+        r = run(["appstreamcli", "validate", "--no-net", "--pedantic", "--no-color", metainfo])
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertEqual([l for l in r.stdout.splitlines() if re.match(r"[EWIP]:", l)], [])
+        # The metainfo, desktop entry and icons as one component, the way a software centre
+        # reads an installed tree.
+        r = run(["appstreamcli", "validate-tree", "--no-net", "--no-color", self.prefix])
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertEqual([l for l in r.stdout.splitlines() if re.match(r"[EW]:", l)], [])
+
+    def test_one_id_everywhere(self):
+        desktop = open(os.path.join(self.prefix, f"share/applications/{APP_ID}.desktop"),
+                       encoding="utf-8").read()
+        self.assertIn(f"\nIcon={APP_ID}\n", desktop)
+        self.assertIn("\nExec=tsuzuripo\n", desktop)
+        self.assertIn("\nName=ツヅリポ\n", desktop)
+        self.assertRegex(desktop, r"\nComment=[^\n]*手紙")
+        component = ET.parse(os.path.join(self.prefix, f"share/metainfo/{APP_ID}.metainfo.xml"))
+        self.assertEqual(component.findtext("id"), APP_ID)
+        self.assertEqual(component.findtext("launchable"), f"{APP_ID}.desktop")
+        self.assertEqual(component.findtext("provides/binary"), "tsuzuripo")
+        lang = "{http://www.w3.org/XML/1998/namespace}lang"
+        names = {n.get(lang): n.text for n in component.findall("name")}
+        self.assertEqual(names.get("ja"), "ツヅリポ")
+
+    def test_icons(self):
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                path = os.path.join(self.prefix, f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
+                width, height, colour, palette = png_header(path)
+                self.assertEqual((width, height), (size, size))
+                if size == 32:  # the window's own picture: indexed, sixteen colours
+                    self.assertEqual(colour, 3)
+                    self.assertLessEqual(palette, 16)
+        svg = ET.parse(os.path.join(self.prefix, f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"))
+        self.assertEqual(svg.getroot().get("viewBox"), "0 0 32 32")
+
+
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="tsuzuripo-deb-")
+        r = run(["cpack", "-G", "DEB", "-B", cls.tmp], cwd=BUILD)
+        assert r.returncode == 0, r.stdout + r.stderr
+        debs = [f for f in os.listdir(cls.tmp) if f.endswith(".deb")]
+        assert len(debs) == 1, debs
+        cls.deb = os.path.join(cls.tmp, debs[0])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def field(self, name):
+        return run(["dpkg-deb", "-f", self.deb, name]).stdout.strip()
+
+    def test_contents_are_the_install_tree_under_usr(self):
+        listing = run(["dpkg-deb", "-c", self.deb]).stdout
+        files = sorted(line.split()[-1][len("./usr/"):] for line in listing.splitlines()
+                       if not line.startswith("d"))
+        self.assertEqual(files, sorted(INSTALLED))
+        for line in listing.splitlines():
+            self.assertIn(" root/root ", line)
+
+    def test_dependencies(self):
+        self.assertRegex(os.path.basename(self.deb), r"^tsuzuripo_\d+\.\d+\.\d+_[a-z0-9]+\.deb$")
+        depends = [d.strip() for d in self.field("Depends").split(",")]
+        for wanted in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libicu72", "libxcb1",
+                       "qt6-qpa-plugins"):
+            with self.subTest(wanted=wanted):
+                self.assertTrue(any(d.split()[0] == wanted for d in depends), depends)
+        self.assertIn("fonts-ipafont-gothic | fonts-noto-cjk", depends)
+        self.assertIn("fonts-ipafont-mincho | fonts-noto-cjk", depends)
+
+    def test_lintian_reports_no_error_or_warning(self):
+        r = run(["lintian", "--no-tag-display-limit", self.deb])
+        problems = [l for l in r.stdout.splitlines() if re.match(r"[EW]: ", l)]
+        self.assertEqual(problems, [])
+
+    def test_apt_can_install_it(self):
+        # A dry run resolves every dependency against Debian's archive without touching this
+        # machine; the real install is done by hand on a clean machine.
+        r = run(["apt-get", "install", "--simulate", "--no-install-recommends", self.deb])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertRegex(r.stdout, r"Inst tsuzuripo ")
+
+    def test_the_packaged_program_runs(self):
+        root = os.path.join(self.tmp, "root")
+        run(["dpkg-deb", "-x", self.deb, root], check=True)
+        desktop = Desktop()
+        try:
+            program = desktop.start(program=os.path.join(root, "usr/bin/tsuzuripo"))
+            self.assertIsNone(program.poll())
+            wm_class = desktop.run(["xprop", "-id", str(desktop.main), "WM_CLASS"]).stdout
+            entry = open(os.path.join(root, f"usr/share/applications/{APP_ID}.desktop"),
+                         encoding="utf-8").read()
+            wm_class_key = re.search(r"\nStartupWMClass=(.*)\n", entry).group(1)
+            self.assertIn(f'"{wm_class_key}"', wm_class)  # the task bar matches it to the entry
+        finally:
+            desktop.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
