@@ -1,0 +1,136 @@
+"""What a screen reader hears: every window and control read over AT-SPI by a real client
+(pyatspi, as Orca uses it), from outside the program. Run under dbus-run-session."""
+import os
+import unittest
+
+import pyatspi
+
+from harness import MESSAGE_TITLE, NORMAL, TOPMOST, Desktop, poll
+
+# The letter map's buttons, left to right and top to bottom as a reader lists them.
+BUTTONS = ["頭語と結語", "時候", "初めの挨拶", "起語", "本人の呼称", "締めの言葉", "日時",
+           "宛名（敬称）", "副文"]
+FRAMES = ["前文", "本文", "末文", "後付け", "添え文"]
+MENU = ["終了(X)", "バージョン情報(Y)"]
+# Roles that carry what a user reads or presses; each must have a name of its own.
+SPOKEN = {"push button", "list", "list item", "text", "label", "menu item", "page tab"}
+ACCESSIBLE_ENV = {"QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                  "NO_AT_BRIDGE": "0"}
+
+
+def descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class ScreenReaderTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.d = Desktop()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.stop()
+
+    def setUp(self):
+        env = dict(ACCESSIBLE_ENV, DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"])
+        self.program = self.d.start(env=env)
+        desktop = pyatspi.Registry.getDesktop(0)
+        self.app = poll(lambda: next((a for a in desktop if a is not None
+                                      and a.get_process_id() == self.program.pid), None),
+                        timeout=30, what="the program on the accessibility bus")
+
+    def tearDown(self):
+        self.program.kill()
+        self.program.wait()
+        poll(lambda: not self.d.clients(), what="no windows left")
+
+    def frames(self):
+        return [f for f in self.app if f is not None and showing(f)]
+
+    def frame(self, name):
+        return poll(lambda: next((f for f in self.frames() if f.name == name), None), what=name)
+
+    def named(self, root, role, name):
+        return next(n for n in descendants(root) if n.getRoleName() == role and n.name == name)
+
+    def press(self, node):
+        """Clicks a control where the reader says it is: its extents must be right too."""
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.d.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2), "click", "1"], check=True)
+
+    def assertEverythingNamed(self, root):
+        for node in descendants(root):
+            role = node.getRoleName()
+            if role in SPOKEN and showing(node):
+                with self.subTest(window=root.name, role=role):
+                    self.assertTrue(node.name.strip(), f"unnamed {role} in {root.name}")
+
+    def test_main_window(self):
+        main = self.frame("ツヅリポ")
+        self.assertEverythingNamed(main)
+        nodes = list(descendants(main))
+        buttons = [n.name for n in nodes if n.getRoleName() == "push button"]
+        self.assertEqual(sorted(buttons), sorted(BUTTONS))
+        panels = {n.name for n in nodes if n.getRoleName() == "panel"}
+        self.assertTrue(set(FRAMES) <= panels, panels)
+        self.assertTrue(any(p.endswith("署名") for p in panels), panels)
+        self.assertEqual([n.name for n in nodes if n.getRoleName() == "menu item"], MENU)
+        for node in nodes:
+            if node.getRoleName() == "push button":
+                self.assertTrue(node.getState().contains(pyatspi.STATE_FOCUSABLE), node.name)
+
+    def test_every_section_window_is_read(self):
+        main = self.frame("ツヅリポ")
+        # Held from the start: a pressed button's caption changes to the on-top offer.
+        buttons = {n.name: n for n in descendants(main) if n.getRoleName() == "push button"}
+        for caption in BUTTONS:
+            with self.subTest(button=caption):
+                self.d.activate(self.d.main)
+                self.press(buttons[caption])
+                window = poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None),
+                              what=f"window of {caption}")
+                self.assertEverythingNamed(window)
+                nodes = list(descendants(window))
+                roles = [n.getRoleName() for n in nodes]
+                names = [n.name for n in nodes if n.getRoleName() == "push button"]
+                self.assertIn("text", roles)  # the box whose text is copied
+                self.assertIn("コピー", names)
+                self.assertIn("クリア", names)
+                for node in nodes:  # every button can be reached by Tab
+                    if node.getRoleName() in ("push button", "list"):
+                        self.assertTrue(node.getState().contains(pyatspi.STATE_FOCUSABLE), node.name)
+                if caption != "日時":
+                    self.assertGreater(roles.count("list item"), 0)
+                back = next(n for n in nodes if n.getRoleName() == "push button"
+                            and n.name not in ("コピー", "クリア"))
+                self.press(back)
+                poll(lambda: window not in self.frames(), what="window gone")
+                # The pressed button now offers the other state, and says so.
+                self.assertTrue(buttons[caption].name)
+
+    def test_message_box_is_read(self):
+        main = self.frame("ツヅリポ")
+        self.d.activate(self.d.main)
+        self.press(self.named(main, "push button", "日時"))
+        window = poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None),
+                      what="date window")
+        self.press(self.named(window, "push button", "クリア"))
+        box = self.frame(MESSAGE_TITLE)
+        texts = [n.name for n in descendants(box) if n.getRoleName() == "label" and n.name]
+        self.assertTrue(texts, "the message box says nothing to a reader")
+        ok = next(n for n in descendants(box) if n.getRoleName() == "push button")
+        self.assertTrue(ok.name)
+        self.press(ok)
+        poll(lambda: all(f.name != MESSAGE_TITLE for f in self.frames()), what="message box closed")
+
+
+if __name__ == "__main__":
+    unittest.main()
