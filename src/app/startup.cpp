@@ -20,6 +20,7 @@ void setUpApplication()
     // Ties the windows to the menu entry and its icon (Wayland app id, task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral(TSUZURIPO_APP_ID));
     platform::installFontSubstitutes();
+    QApplication::setFont(platform::layoutDefaultFont());
     QApplication::setWindowIcon(icon());
     sections::setBackAction([] { Form2::bringForward(); });
 }

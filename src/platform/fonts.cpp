@@ -17,4 +17,11 @@ void installFontSubstitutes()
         QFont::insertSubstitutions(face, mincho);
 }
 
+QFont layoutDefaultFont()
+{
+    QFont font(u"ＭＳ Ｐゴシック"_s);
+    font.setPointSizeF(9);
+    return font;
+}
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 
 namespace platform {
 
@@ -6,5 +7,9 @@ namespace platform {
 // desktop, and fontconfig would hand out a Latin (or a Gothic) face for both, so map them to the
 // installed proportional Japanese faces. Call before any window exists.
 void installFontSubstitutes();
+
+// The toolkit's default font where the layouts were drawn: ＭＳ Ｐゴシック 9 pt. The layouts are
+// fixed in size, so a desktop font of other metrics would cut their captions off.
+QFont layoutDefaultFont();
 
 } // namespace platform

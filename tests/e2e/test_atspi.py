@@ -39,17 +39,34 @@ class ScreenReaderTest(unittest.TestCase):
         cls.d.stop()
 
     def setUp(self):
-        env = dict(ACCESSIBLE_ENV, DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"])
+        self.start()
+
+    def tearDown(self):
+        self.stop()
+
+    def start(self, **env):
+        env = dict(ACCESSIBLE_ENV, DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"], **env)
         self.program = self.d.start(env=env)
         desktop = pyatspi.Registry.getDesktop(0)
         self.app = poll(lambda: next((a for a in desktop if a is not None
                                       and a.get_process_id() == self.program.pid), None),
                         timeout=30, what="the program on the accessibility bus")
 
-    def tearDown(self):
+    def stop(self):
         self.program.kill()
         self.program.wait()
         poll(lambda: not self.d.clients(), what="no windows left")
+
+    def window_sizes(self, button):
+        """Client sizes on the screen of the letter map and of one section window."""
+        main = self.frame("ツヅリポ")
+        sizes = {"ツヅリポ": self.d.geometry(self.d.main)[2:]}
+        # Pressed through its action: at scale 2 Qt 6.4 reports extents in layout pixels.
+        self.named(main, "push button", button).queryAction().doAction(0)
+        wid = poll(lambda: next((w for w, n in self.d.clients() if n in (NORMAL, TOPMOST)), None),
+                   what=f"window of {button}")
+        sizes[button] = self.d.geometry(wid)[2:]
+        return sizes
 
     def frames(self):
         return [f for f in self.app if f is not None and showing(f)]
@@ -131,6 +148,18 @@ class ScreenReaderTest(unittest.TestCase):
         self.press(ok)
         poll(lambda: all(f.name != MESSAGE_TITLE for f in self.frames()), what="message box closed")
 
+    def test_twice_as_large_at_scale_2(self):
+        # The controls inside are compared in-process (tst_hidpi); here the windows as the
+        # X server has them.
+        for button in ("初めの挨拶", "副文"):
+            with self.subTest(window=button):
+                self.stop()
+                self.start()
+                at_one = self.window_sizes(button)
+                self.stop()
+                self.start(QT_SCALE_FACTOR="2")
+                at_two = self.window_sizes(button)
+                self.assertEqual({k: (2 * w, 2 * h) for k, (w, h) in at_one.items()}, at_two)
 
 if __name__ == "__main__":
     unittest.main()

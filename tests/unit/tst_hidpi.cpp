@@ -1,0 +1,144 @@
+// Run at QT_SCALE_FACTOR 1 and 2: every window is drawn at that many device pixels per pixel
+// of its layout, and no caption is cut off by the fonts it gets.
+#include "testutil.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+namespace
+{
+
+struct Window {
+    const char *name;
+    std::function<QWidget *()> open;
+};
+
+QList<Window> windows()
+{
+    QList<Window> all{{"Form2", [] {
+                           app::Form2::bringForward();
+                           return static_cast<QWidget *>(app::Form2::current());
+                       }}};
+    for (const sections::Design *design :
+         {&sections::form1, &sections::form3, &sections::form4, &sections::form5, &sections::form6,
+          &sections::form7, &sections::form8, &sections::form9, &sections::form10})
+        all.append({design->name, [design] {
+                        QWidget *window = sections::obtain(*design);
+                        window->show();
+                        return window;
+                    }});
+    return all;
+}
+
+// The room a caption has inside its control, by the control's own style.
+int roomFor(QWidget *control)
+{
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()
+            ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+            .width();
+    }
+    if (auto *box = qobject_cast<QGroupBox *>(control)) {
+        // The style lays the title out at its text's width; it must end inside the frame.
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.textAlignment = box->alignment();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        return box->width() - label.left();
+    }
+    return control->contentsRect().width();
+}
+
+} // namespace
+
+class HiDpiTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { app::setUpApplication(); }
+    void cleanup() { resetProgram(); }
+    void drawnAtTheScale_data();
+    void drawnAtTheScale();
+    void noCaptionCutOff_data() { drawnAtTheScale_data(); }
+    void noCaptionCutOff();
+};
+
+void HiDpiTest::drawnAtTheScale_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<Window> all = windows();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].name) << i;
+}
+
+void HiDpiTest::drawnAtTheScale()
+{
+    QFETCH(int, index);
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                            : 1.0;
+    QWidget *window = windows()[index].open();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowHandle()->devicePixelRatio(), scale);
+    // What reaches the screen: the layout's pixels times the scale, for the window and for
+    // every control in it.
+    const QPixmap drawn = window->grab();
+    QCOMPARE(drawn.size(), window->size() * scale);
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->objectName().isEmpty() || !control->isVisible())
+            continue;
+        const QPixmap part = control->grab();
+        QCOMPARE(part.size(), control->size() * scale);
+    }
+}
+
+void HiDpiTest::noCaptionCutOff()
+{
+    QFETCH(int, index);
+    QWidget *window = windows()[index].open();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        QString caption;
+        if (auto *button = qobject_cast<QPushButton *>(control))
+            caption = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            caption = label->text();
+        else if (auto *box = qobject_cast<QGroupBox *>(control))
+            caption = box->title();
+        if (caption.isEmpty() || !control->isVisible())
+            continue;
+        caption.remove(u'&');
+        auto *label = qobject_cast<QLabel *>(control);
+        if (label && label->wordWrap()) { // wrapped: every line must fit in the height
+            const QRect room = label->contentsRect();
+            const int needed =
+                label->fontMetrics()
+                    .boundingRect(room, Qt::TextWordWrap | label->alignment(), caption)
+                    .height();
+            QVERIFY2(needed <= room.height(),
+                     qPrintable(QStringLiteral("%1 needs %2 px high, has %3")
+                                    .arg(control->objectName())
+                                    .arg(needed)
+                                    .arg(room.height())));
+            continue;
+        }
+        const int needed = control->fontMetrics().horizontalAdvance(caption);
+        QVERIFY2(needed <= roomFor(control),
+                 qPrintable(QStringLiteral("%1 「%2」 needs %3 px, has %4")
+                                .arg(control->objectName(), caption)
+                                .arg(needed)
+                                .arg(roomFor(control))));
+    }
+}
+
+QTEST_MAIN(HiDpiTest)
+#include "tst_hidpi.moc"
