@@ -5,7 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace platform {
+namespace platform
+{
 
 void installFontSubstitutes()
 {
