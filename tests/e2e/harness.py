@@ -37,7 +37,8 @@ def px(twips):
 
 
 class Desktop:
-    def __init__(self):
+    def __init__(self, authority=False):
+        """With authority, the server admits only clients that show its cookie (XAUTHORITY)."""
         self.tmp = tempfile.mkdtemp(prefix="tsuzuripo-e2e-")
         os.chmod(self.tmp, 0o700)
         self.runtime = os.path.join(self.tmp, "runtime")
@@ -49,9 +50,17 @@ class Desktop:
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
         self.processes = []
         read, write = os.pipe()
+        auth = []
+        if authority:
+            self.cookie = os.urandom(16).hex()
+            self.server_auth = os.path.join(self.tmp, "server.auth")
+            open(self.server_auth, "w").close()
+            # The server takes every cookie in its file, whatever display the entry names.
+            subprocess.run(["xauth", "-q", "-f", self.server_auth, "add", ":0", ".", self.cookie], check=True)
+            auth = ["-auth", self.server_auth]
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "-noreset", *auth], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
         while not number.endswith(b"\n"):
@@ -61,10 +70,18 @@ class Desktop:
             number += chunk
         os.close(read)
         self.env["DISPLAY"] = ":" + number.decode().strip()
+        if authority:
+            self.env["XAUTHORITY"] = self.authority_file(os.path.join(self.tmp, "client.auth"))
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         poll(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout,
              what="openbox")
+
+    def authority_file(self, path):
+        """A client's own copy of the server's cookie."""
+        open(path, "w").close()
+        subprocess.run(["xauth", "-q", "-f", path, "add", self.env["DISPLAY"], ".", self.cookie], check=True)
+        return path
 
     def run(self, argv, timeout=10, check=False, **kw):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout,
