@@ -2,7 +2,7 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run check package install deps test-deps clean
+.PHONY: all build run check soak package install deps test-deps clean
 
 all: build
 
@@ -23,6 +23,11 @@ run: build
 
 check: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The random run at full length; SEED=n replays a run.
+soak: build
+	TSUZURIPO_EVENTS=10000 TSUZURIPO_SEED=$${SEED:-20261220} QT_QPA_PLATFORM=offscreen \
+		./$(BUILD)/bin/tst_random -maxwarnings 0
 
 # A .deb for Debian 12 in $(BUILD)/; install it with: apt-get install ./$(BUILD)/tsuzuripo_*.deb
 package: build
