@@ -2,7 +2,7 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run check soak package install deps test-deps clean
+.PHONY: all build run check check-asan soak package install deps test-deps clean
 
 all: build
 
@@ -23,6 +23,16 @@ run: build
 
 check: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The in-process suites, the random run among them, under ASan and UBSan. Any report fails.
+ASAN_BUILD := build-asan
+check-asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTSUZURIPO_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ctest -L unit --output-on-failure -j $(JOBS)
 
 # The random run at full length; SEED=n replays a run.
 soak: build

@@ -42,6 +42,7 @@ class RandomTest : public QObject
 
 private slots:
     void initTestCase() { app::setUpApplication(); }
+    void cleanupTestCase() { resetProgram(); } // windows left open would count as leaks
     void randomRun();
 
 private:
@@ -164,15 +165,15 @@ void RandomTest::step()
 void RandomTest::checkInvariants(int event)
 {
     const auto where = [&] {
-        return qPrintable(QStringLiteral("event %1 (%2)").arg(event).arg(lastAction));
+        return QStringLiteral("event %1 (%2)").arg(event).arg(lastAction);
     };
-    QVERIFY2(Module1::onTopFlag == 0 || Module1::onTopFlag == 1, where());
+    QVERIFY2(Module1::onTopFlag == 0 || Module1::onTopFlag == 1, qPrintable(where()));
     QHash<const Design *, int> instances;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *s = qobject_cast<SectionWindow *>(w);
         if (!s || s->isDisposed())
             continue;
-        QVERIFY2(++instances[&s->design()] == 1, where());
+        QVERIFY2(++instances[&s->design()] == 1, qPrintable(where()));
         if (!s->isVisible())
             continue;
         const bool topmost = s->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -182,8 +183,8 @@ void RandomTest::checkInvariants(int event)
     int mains = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         mains += qobject_cast<app::Form2 *>(w) != nullptr;
-    QVERIFY2(mains <= 1, where());
-    QVERIFY2(QApplication::activeModalWidget() == nullptr, where());
+    QVERIFY2(mains <= 1, qPrintable(where()));
+    QVERIFY2(QApplication::activeModalWidget() == nullptr, qPrintable(where()));
     if (clipboardKnown)
         QVERIFY2(clipboardText() == expectedClipboard,
                  qPrintable(QStringLiteral("%1: clipboard 「%2」, expected 「%3」")
