@@ -144,9 +144,8 @@ Form2::Form2()
         button->setGeometry(platform::toPixels(itemLeft, row.top, itemWidth, row.height));
         // Enter presses the focused button, as Space does, also outside dialogs.
         button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this, [button, &row] {
-            Module1::openSection(button, row.opens, row.restoreCaption);
-        });
+        connect(button, &QPushButton::clicked, this,
+                [button, &row] { Module1::openSection(button, row.opens, row.restoreCaption); });
     }
     QWidget *previous = nullptr;
     for (const char *name : tabOrder) {

@@ -2,11 +2,9 @@
 
 #include <QColor>
 
-namespace app
-{
+namespace app {
 
-namespace
-{
+namespace {
 
 enum Colour : uchar {
     Clear,

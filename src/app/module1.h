@@ -1,6 +1,6 @@
 #pragma once
-#include <QtGlobal>
 #include <QStringView>
+#include <QtGlobal>
 
 class QPushButton;
 

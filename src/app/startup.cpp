@@ -10,8 +10,7 @@
 #include <QApplication>
 #include <QPointer>
 
-namespace app
-{
+namespace app {
 
 void setUpApplication()
 {

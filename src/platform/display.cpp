@@ -4,11 +4,9 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 bool canReachX11()
 {

@@ -2,8 +2,7 @@
 #include <QByteArray>
 #include <functional>
 
-namespace platform
-{
+namespace platform {
 
 enum class WindowSystem {
     AsChosen, // leave the choice to Qt, or to the user's QT_QPA_PLATFORM

@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace platform
-{
+namespace platform {
 
 void installFontSubstitutes()
 {

@@ -8,16 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 bool isPrivateDirectory(const QByteArray &path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return !path.isEmpty() && path.startsWith('/') && ::lstat(path.constData(), &st) == 0 &&
            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
 }

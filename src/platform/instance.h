@@ -1,8 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace platform
-{
+namespace platform {
 
 // The per-user single-instance rule. The first call takes a lock that the kernel releases when
 // the process ends, however it ends; later calls answer from that lock.

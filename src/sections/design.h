@@ -61,7 +61,7 @@ struct Entry {
 
 struct Design {
     const char *name;
-    QStringView caption; // until the first opening replaces it
+    QStringView caption;           // until the first opening replaces it
     int clientWidth, clientHeight; // twips
     Font font;                     // for controls without a font of their own
     std::span<const Control> controls;

@@ -1,11 +1,13 @@
-// The opening and closing words (頭語と結語): the word that opens a letter and the one that closes it.
+// The opening and closing words (頭語と結語): the word that opens a letter and the one that closes
+// it.
 #include "sections/windows.h"
 
 namespace sections {
 
 namespace {
 
-const char16_t intro[] = u"前文の中で書き出しのために任\r\n意に用いられる単語を「頭語」\r\nと言い、「頭語」に対応する任\r\n意の結びの言葉を「結語」と言います。\r\n";
+const char16_t intro[] = u"前文の中で書き出しのために任\r\n意に用いられる単語を「頭語」\r\nと言い、"
+                         u"「頭語」に対応する任\r\n意の結びの言葉を「結語」と言います。\r\n";
 
 // clang-format off
 //  kind               name        text             left   top  width height  font                  options

@@ -125,8 +125,9 @@ struct Selection {
 Selection selectionIn(const QWidget *box)
 {
     if (auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->hasSelectedText() ? Selection{line->selectionStart(), int(line->selectedText().size())}
-                                       : Selection{line->cursorPosition(), 0};
+        return line->hasSelectedText()
+                   ? Selection{line->selectionStart(), int(line->selectedText().size())}
+                   : Selection{line->cursorPosition(), 0};
     const QTextCursor cursor = static_cast<const QPlainTextEdit *>(box)->textCursor();
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
 }

@@ -9,15 +9,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <QClipboard>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 
 // Arm before the action that shows a box: the box is read and closed with OK as soon as it

@@ -11,8 +11,7 @@
 using namespace Qt::StringLiterals;
 using app::Form2;
 
-namespace
-{
+namespace {
 
 QPushButton *button(const char *name)
 {
@@ -34,8 +33,7 @@ sections::SectionWindow *sectionWindow(const sections::Design &design)
 
 } // namespace
 
-class Form2Test : public QObject
-{
+class Form2Test : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { app::setUpApplication(); }

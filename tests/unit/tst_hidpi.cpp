@@ -7,8 +7,7 @@
 #include <QPushButton>
 #include <QWindow>
 
-namespace
-{
+namespace {
 
 struct Window {
     const char *name;
@@ -59,8 +58,7 @@ int roomFor(QWidget *control)
 
 } // namespace
 
-class HiDpiTest : public QObject
-{
+class HiDpiTest : public QObject {
     Q_OBJECT
 
 private slots:

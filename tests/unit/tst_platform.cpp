@@ -13,8 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-class PlatformTest : public QObject
-{
+class PlatformTest : public QObject {
     Q_OBJECT
 private slots:
     void eraDate_data();
@@ -131,8 +130,7 @@ void PlatformTest::lockDirectory()
                                                   : QString();
     QCOMPARE(dir, want);
     if (expected == u"own"_s) {
-        struct stat st {
-        };
+        struct stat st {};
         QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0700);
     }

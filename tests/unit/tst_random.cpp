@@ -11,8 +11,7 @@ using sections::Design;
 using sections::Kind;
 using sections::SectionWindow;
 
-namespace
-{
+namespace {
 
 const char *nameOf(const Design &design, Kind kind)
 {
@@ -36,8 +35,7 @@ const QString typeable = QStringLiteral("abcXYZ 012　あいうアイウ漢字�
 
 } // namespace
 
-class RandomTest : public QObject
-{
+class RandomTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -164,9 +162,7 @@ void RandomTest::step()
 
 void RandomTest::checkInvariants(int event)
 {
-    const auto where = [&] {
-        return QStringLiteral("event %1 (%2)").arg(event).arg(lastAction);
-    };
+    const auto where = [&] { return QStringLiteral("event %1 (%2)").arg(event).arg(lastAction); };
     QVERIFY2(Module1::onTopFlag == 0 || Module1::onTopFlag == 1, qPrintable(where()));
     QHash<const Design *, int> instances;
     for (QWidget *w : QApplication::topLevelWidgets()) {

@@ -144,9 +144,9 @@ void SectionsTest::layout_data()
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QString>("header");
     QTest::addColumn<int>("entries");
-    QTest::addColumn<QString>("output");   // name:class
-    QTest::addColumn<QString>("note");     // name:class, or empty
-    QTest::addColumn<QString>("intro");    // name, or empty
+    QTest::addColumn<QString>("output"); // name:class
+    QTest::addColumn<QString>("note");   // name:class, or empty
+    QTest::addColumn<QString>("intro");  // name, or empty
     QTest::addColumn<QString>("back");
     QTest::addColumn<QStringList>("tabOrder"); // from the initial focus, as Tab moves it
 
@@ -191,7 +191,8 @@ void SectionsTest::layout()
     QCOMPARE(w->windowTitle(), caption);
     QFETCH(QSize, client);
     QCOMPARE(w->size(), client);
-    QCOMPARE(w->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Highlight));
+    QCOMPARE(w->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Highlight));
     QVERIFY(w->autoFillBackground());
 
     QFETCH(QString, header);
@@ -431,12 +432,20 @@ void SectionsTest::introTexts_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Form3") << "Form3" << "Text3"
-                           << "前文の中で書き出しのために任\n意に用いられる単語を「頭語」\nと言い、「頭語」に対応する任\n意の結びの言葉を「結語」と言います。\n";
-    QTest::newRow("Form1") << "Form1" << "Text3" << "前文の語り出しに使う、四季\nそれぞれの気候のことです。\n";
-    QTest::newRow("Form7") << "Form7" << "Text1" << "これから本題の用件に入\nることを告知させるために\n使います。\n";
-    QTest::newRow("Form8") << "Form8" << "Label2"
-                           << "副文とも言い、本文で書き忘れた事項や本文に書くと煩雑になる事項をまとめて書くときに使います。";
+    QTest::newRow("Form3") << "Form3"
+                           << "Text3"
+                           << "前文の中で書き出しのために任\n意に用いられる単語を「頭語」\nと言い、"
+                              "「頭語」に対応する任\n意の結びの言葉を「結語」と言います。\n";
+    QTest::newRow("Form1") << "Form1"
+                           << "Text3"
+                           << "前文の語り出しに使う、四季\nそれぞれの気候のことです。\n";
+    QTest::newRow("Form7") << "Form7"
+                           << "Text1"
+                           << "これから本題の用件に入\nることを告知させるために\n使います。\n";
+    QTest::newRow("Form8") << "Form8"
+                           << "Label2"
+                           << "副文とも言い、本文で書き忘れた事項や本文に書くと煩雑になる事項をまと"
+                              "めて書くときに使います。";
 }
 
 void SectionsTest::introTexts()
@@ -467,8 +476,10 @@ void SectionsTest::listSelectionFillsBoxes_data()
     for (const Named &n : allWindows) {
         if (n.design->entries.empty())
             continue;
-        QTest::newRow(qPrintable(u"%1 mouse"_s.arg(QLatin1StringView(n.name)))) << QString::fromLatin1(n.name) << false;
-        QTest::newRow(qPrintable(u"%1 keyboard"_s.arg(QLatin1StringView(n.name)))) << QString::fromLatin1(n.name) << true;
+        QTest::newRow(qPrintable(u"%1 mouse"_s.arg(QLatin1StringView(n.name))))
+            << QString::fromLatin1(n.name) << false;
+        QTest::newRow(qPrintable(u"%1 keyboard"_s.arg(QLatin1StringView(n.name))))
+            << QString::fromLatin1(n.name) << true;
     }
 }
 
@@ -520,10 +531,18 @@ void SectionsTest::copyTakesTheEditedText_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("multi-line box: typed line break is LF") << "Form3" << "拝啓\n敬具" << "拝啓\n敬具";
-    QTest::newRow("multi-line box: blanks kept") << "Form10" << "\u3000 右 \u3000" << "\u3000 右 \u3000";
-    QTest::newRow("multi-line box: no-break space kept") << "Form8" << "追伸\u00A0" << "追伸\u00A0";
-    QTest::newRow("single-line box") << "Form9" << "  様 " << "  様 ";
+    QTest::newRow("multi-line box: typed line break is LF") << "Form3"
+                                                            << "拝啓\n敬具"
+                                                            << "拝啓\n敬具";
+    QTest::newRow("multi-line box: blanks kept") << "Form10"
+                                                 << "\u3000 右 \u3000"
+                                                 << "\u3000 右 \u3000";
+    QTest::newRow("multi-line box: no-break space kept") << "Form8"
+                                                         << "追伸\u00A0"
+                                                         << "追伸\u00A0";
+    QTest::newRow("single-line box") << "Form9"
+                                     << "  様 "
+                                     << "  様 ";
 }
 
 void SectionsTest::copyTakesTheEditedText()
@@ -747,13 +766,15 @@ void SectionsTest::onlyFirstGreetingsDragsText()
         c.setPosition(0);
         c.setPosition(4, QTextCursor::KeepAnchor);
         box->setTextCursor(c);
-        const QPoint inside = box->cursorRect(QTextCursor(box->document()->findBlockByNumber(0))).center() + QPoint(8, 0);
+        const QPoint inside =
+            box->cursorRect(QTextCursor(box->document()->findBlockByNumber(0))).center() +
+            QPoint(8, 0);
         QTest::mousePress(box->viewport(), Qt::LeftButton, {}, inside);
         const bool kept = box->textCursor().hasSelection();
         QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, inside);
         return kept;
     };
-    QVERIFY(pressOnSelection(open(sections::form4), "Text1"));  // may start a drag
+    QVERIFY(pressOnSelection(open(sections::form4), "Text1")); // may start a drag
     QVERIFY(!pressOnSelection(open(sections::form3), "Text1"));
     QVERIFY(!pressOnSelection(open(sections::form3), "Text2"));
     QVERIFY(!pressOnSelection(open(sections::form8), "Text1"));
@@ -795,7 +816,8 @@ void SectionsTest::headerAndIntroColours()
         SectionWindow *w = sections::obtain(*n.design);
         auto *header = child<QLabel>(w, "Label1");
         QVERIFY(!header->autoFillBackground());
-        QCOMPARE(header->palette().color(QPalette::WindowText), app.color(QPalette::HighlightedText));
+        QCOMPARE(header->palette().color(QPalette::WindowText),
+                 app.color(QPalette::HighlightedText));
     }
     auto *label2 = child<QLabel>(sections::obtain(sections::form8), "Label2");
     QVERIFY(label2->autoFillBackground());
@@ -812,8 +834,10 @@ void SectionsTest::fontsAreJapanese()
         double points;
     };
     const Row rows[] = {
-        {&sections::form3, "Label1", "IPAPMincho", 15.75}, {&sections::form3, "List1", "IPAPGothic", 11.25},
-        {&sections::form1, "Text1", "IPAPMincho", 18},     {&sections::form6, "Label1", "IPAPGothic", 14.25},
+        {&sections::form3, "Label1", "IPAPMincho", 15.75},
+        {&sections::form3, "List1", "IPAPGothic", 11.25},
+        {&sections::form1, "Text1", "IPAPMincho", 18},
+        {&sections::form6, "Label1", "IPAPGothic", 14.25},
         {&sections::form3, "Command1", "IPAPGothic", 9},
     };
     for (const Row &row : rows) {
