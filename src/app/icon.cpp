@@ -1,6 +1,7 @@
 #include "app/icon.h"
 
 #include <QColor>
+#include <numeric>
 
 namespace app {
 
@@ -78,14 +79,17 @@ QImage iconImage()
 QImage iconImage(int size)
 {
     const QImage original = iconImage();
-    if (size == original.width())
+    const int side = original.width();
+    if (size == side)
         return original;
-    if (size % original.width() == 0)
-        return original.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // Blown up by a whole factor first, so the smooth step averages whole pixels.
-    constexpr int crisp = 256;
-    return original.scaled(crisp, crisp, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .convertToFormat(QImage::Format_ARGB32)
+    // Blown up by a whole factor first, to a multiple of the size, so that the smooth step
+    // averages whole blocks of pixels.
+    const int factor = size % side == 0 ? size / side : size / std::gcd(side, size);
+    const QImage crisp =
+        original.scaled(side * factor, side * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (crisp.width() == size)
+        return crisp;
+    return crisp.convertToFormat(QImage::Format_ARGB32)
         .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -117,8 +121,10 @@ QByteArray iconSvg()
 
 QIcon icon()
 {
+    // Title bars and task bars; the larger sizes come from the icon theme. Every size here is
+    // drawn and sent to the window system at start-up.
     QIcon all;
-    for (int size : iconSizes)
+    for (int size : {16, 24, 32, 48, 64})
         all.addPixmap(QPixmap::fromImage(iconImage(size)));
     return all;
 }

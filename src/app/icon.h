@@ -15,7 +15,7 @@ QImage iconImage(int size);
 // The same picture as scalable vector graphics: one rectangle per run of equal pixels.
 QByteArray iconSvg();
 
-// Every size above, for window managers and task bars that pick their own.
+// The small sizes, for window managers and task bars that pick their own.
 QIcon icon();
 
 // The sizes that the desktop's icon theme receives.

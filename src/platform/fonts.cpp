@@ -21,6 +21,7 @@ QFont layoutDefaultFont()
 {
     QFont font(u"ＭＳ Ｐゴシック"_s);
     font.setPointSizeF(9);
+    font.setStyleStrategy(QFont::NoFontMerging); // as the layouts' own fonts
     return font;
 }
 

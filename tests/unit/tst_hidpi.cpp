@@ -4,8 +4,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -68,6 +71,8 @@ private slots:
     void drawnAtTheScale();
     void noCaptionCutOff_data() { drawnAtTheScale_data(); }
     void noCaptionCutOff();
+    void everyFixedTextHasItsGlyphs_data() { drawnAtTheScale_data(); }
+    void everyFixedTextHasItsGlyphs();
 };
 
 void HiDpiTest::drawnAtTheScale_data()
@@ -135,6 +140,49 @@ void HiDpiTest::noCaptionCutOff()
                                 .arg(control->objectName(), caption)
                                 .arg(needed)
                                 .arg(roomFor(control))));
+    }
+}
+
+// The program's own texts are drawn without falling back to other faces, so each face must hold
+// every character it is given; a missing one would show as a box.
+void HiDpiTest::everyFixedTextHasItsGlyphs()
+{
+    QFETCH(int, index);
+    QWidget *window = windows()[index].open();
+    QList<QPair<QString, QFont>> texts;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->font().styleStrategy() & QFont::NoFontMerging) {
+            if (auto *button = qobject_cast<QPushButton *>(control))
+                texts.append({button->text(), button->font()});
+            else if (auto *label = qobject_cast<QLabel *>(control))
+                texts.append({label->text(), label->font()});
+            else if (auto *box = qobject_cast<QGroupBox *>(control))
+                texts.append({box->title(), box->font()});
+            else if (auto *list = qobject_cast<QListWidget *>(control))
+                for (int row = 0; row < list->count(); ++row)
+                    texts.append({list->item(row)->text(), list->font()});
+            else if (auto *box = qobject_cast<QPlainTextEdit *>(control))
+                texts.append({box->toPlainText(), box->font()});
+        }
+        if (auto *bar = qobject_cast<QMenuBar *>(control))
+            for (QAction *action : bar->actions())
+                texts.append({action->text(), bar->font()});
+    }
+    if (index == 0) // the message boxes take the application's font
+        for (const QString &text :
+             {app::Form2::versionText, u"コピーしました"_s, u"クリップボードをクリアしました"_s,
+              Module1::normalCaption.toString(), Module1::topmostCaption.toString(),
+              Module1::offerTopmostCaption.toString()})
+            texts.append({text, QApplication::font()});
+    QVERIFY(!texts.isEmpty());
+    for (const auto &[text, font] : texts) {
+        const QFontMetrics metrics(font);
+        for (char32_t c : text.toUcs4())
+            if (c != u'&' && c != u'\n' && c != u'\r')
+                QVERIFY2(metrics.inFontUcs4(c),
+                         qPrintable(QStringLiteral("U+%1 of 「%2」 is not in %3")
+                                        .arg(quint32(c), 4, 16, QLatin1Char('0'))
+                                        .arg(text, QFontInfo(font).family())));
     }
 }
 
