@@ -2,7 +2,7 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run check check-asan soak package install deps test-deps clean
+.PHONY: all build run check check-asan soak bench package install deps test-deps clean
 
 all: build
 
@@ -33,6 +33,13 @@ check-asan: test-deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest -L unit --output-on-failure -j $(JOBS)
+
+# Figures, not tests: start-up and memory against a bare Qt window, then in-process timings.
+bench: test-deps build
+	/usr/bin/python3 bench/startup.py $(BUILD)/bin/tsuzuripo $(BUILD)/bin/bare_window $${RUNS:-15}
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_inprocess -maxwarnings 0 2>&1 | \
+		grep -E '^(RESULT|QINFO|     [0-9])' | paste - - | sed 's/ per iteration.*//' | \
+		sed 's/^RESULT : Bench:://; s/^QINFO  : Bench::[^ ]* //'
 
 # The random run at full length; SEED=n replays a run.
 soak: build

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/firstframe.h"
 #include "app/form2.h"
 #include "app/icon.h"
 #include "platform/display.h"
@@ -36,6 +37,8 @@ int run(int argc, char **argv)
     QApplication application(argc, argv);
     setUpApplication();
     Form2::bringForward();
+    if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
+        quitAfterFirstFrame(Form2::current());
     const int status = QApplication::exec();
     // 終了 leaves the event loop with windows still open; delete them before Qt goes down.
     // Only the parentless ones: the others (tool tips, popups) go with their parents.

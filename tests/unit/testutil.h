@@ -96,6 +96,22 @@ inline QPair<int, int> selectionOf(QWidget *box)
     return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
 }
 
+// The object name of a design's control of a kind: its output box, its コピー, its back button.
+inline const char *nameOf(const sections::Design &design, sections::Kind kind)
+{
+    for (const sections::Control &control : design.controls)
+        if (control.kind == kind)
+            return control.name;
+    return nullptr;
+}
+
+// A section window's control of a kind.
+template <typename T = QWidget>
+T *controlOf(QWidget *window, const sections::Design &design, sections::Kind kind)
+{
+    return window->findChild<T *>(QLatin1StringView(nameOf(design, kind)));
+}
+
 inline QString clipboardText()
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();

@@ -13,14 +13,6 @@ using sections::SectionWindow;
 
 namespace {
 
-const char *nameOf(const Design &design, Kind kind)
-{
-    for (const sections::Control &control : design.controls)
-        if (control.kind == kind)
-            return control.name;
-    return nullptr;
-}
-
 QList<SectionWindow *> openSections()
 {
     QList<SectionWindow *> open;
