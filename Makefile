@@ -37,9 +37,7 @@ check-asan: test-deps
 # Figures, not tests: start-up and memory against a bare Qt window, then in-process timings.
 bench: test-deps build
 	/usr/bin/python3 bench/startup.py $(BUILD)/bin/tsuzuripo $(BUILD)/bin/bare_window $${RUNS:-15}
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_inprocess -maxwarnings 0 2>&1 | \
-		grep -E '^(RESULT|QINFO|     [0-9])' | paste - - | sed 's/ per iteration.*//' | \
-		sed 's/^RESULT : Bench:://; s/^QINFO  : Bench::[^ ]* //'
+	sh bench/inprocess.sh ./$(BUILD)/bin/bench_inprocess
 
 # The random run at full length; SEED=n replays a run.
 soak: build

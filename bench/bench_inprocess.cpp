@@ -65,8 +65,6 @@ private slots:
     }
     void openAndClose_data();
     void openAndClose();
-    void openAlone_data();
-    void openAlone();
     void listClick_data() { openAndClose_data(); }
     void listClick();
     void copy_data() { openAndClose_data(); }
@@ -87,23 +85,8 @@ void Bench::openAndClose_data()
 
 void Bench::openAndClose()
 {
-    QFETCH(int, index);
-    const auto [button, design] = buttons[index];
-    cycle(button, *design); // the first one pays for fonts and styles
-    QBENCHMARK
-    {
-        cycle(button, *design);
-    }
-}
-
-void Bench::openAlone_data()
-{
-    openAndClose_data();
-}
-
-void Bench::openAlone()
-{
-    // The two halves of a cycle apart: QBENCHMARK cannot leave the closing out of its figure.
+    // Timed by hand: QBENCHMARK cannot time the two halves of a cycle apart. Each half runs the
+    // event loop once, so the opening includes the window's first paint.
     QFETCH(int, index);
     const auto [button, design] = buttons[index];
     cycle(button, *design);
