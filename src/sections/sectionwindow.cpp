@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -174,10 +176,6 @@ void SectionWindow::build()
     setWindowTitle(m_design.caption.toString());
     resize(platform::toPixels(m_design.clientWidth, m_design.clientHeight));
     const QPalette application = palette();
-    QPalette background = application;
-    background.setColor(QPalette::Window, application.color(QPalette::Highlight));
-    setPalette(background);
-    setAutoFillBackground(true);
     const QFont windowFont = fontOf(m_design.font, font());
     setFont(windowFont);
 
@@ -324,6 +322,14 @@ void SectionWindow::back()
     hide();
     dispose();
     emit backRequested();
+}
+
+void SectionWindow::paintEvent(QPaintEvent *event)
+{
+    // Painted, not set in the palette: a palette of the window's own passes to every child, and
+    // Fusion keys its cached button pictures by palette, so each new window would draw its
+    // buttons from scratch, half the cost of opening it.
+    QPainter(this).fillRect(event->rect(), palette().color(QPalette::Highlight));
 }
 
 void SectionWindow::closeEvent(QCloseEvent *event)

@@ -191,9 +191,9 @@ void SectionsTest::layout()
     QCOMPARE(w->windowTitle(), caption);
     QFETCH(QSize, client);
     QCOMPARE(w->size(), client);
-    QCOMPARE(w->palette().color(QPalette::Window),
+    // The window's own colour, as drawn: a corner that no control covers.
+    QCOMPARE(w->grab().toImage().pixelColor(0, w->height() - 1),
              QApplication::palette().color(QPalette::Highlight));
-    QVERIFY(w->autoFillBackground());
 
     QFETCH(QString, header);
     QCOMPARE(child<QLabel>(w, "Label1")->text(), header);
