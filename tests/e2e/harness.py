@@ -32,8 +32,33 @@ def poll(condition, timeout=10.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def where_is(pid):
+    """The stack of a running process, from gdb where it is installed."""
+    if not shutil.which("gdb"):
+        return "(no gdb to tell)"
+    r = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 20"],
+                       capture_output=True, text=True, timeout=60)
+    return "\n".join(l for l in r.stdout.splitlines() if l.startswith(("#", "Thread")))
+
+
 def px(twips):
     return (twips + 7) // 15
+
+
+class SessionBus:
+    """A private D-Bus session bus, as a desktop session has. Without one, Qt autolaunches a bus
+    through the X display, and that bus outlives the program and can stall the next start."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.address = self.process.stdout.readline().decode().strip()
+        if not self.address:
+            raise RuntimeError("dbus-daemon did not start")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
 
 
 class Desktop:
@@ -49,6 +74,8 @@ class Desktop:
         self.env.update(LC_ALL="C.UTF-8", XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp,
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
         self.processes = []
+        self.bus = SessionBus(self.env)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         read, write = os.pipe()
         auth = []
         if authority:
@@ -92,6 +119,7 @@ class Desktop:
             if p.poll() is None:
                 p.kill()
                 p.wait()
+        self.bus.stop()
         for p in (self.wm, self.xvfb):
             p.terminate()
             try:
@@ -114,7 +142,7 @@ class Desktop:
             except AssertionError:
                 if p.poll() is not None:
                     raise AssertionError(f"the program ended with {p.returncode}: {p.stderr.read()!r}")
-                raise
+                raise AssertionError(f"no main window after 30 s; the program is at:\n{where_is(p.pid)}")
         return p
 
     # --- windows -----------------------------------------------------------------------------

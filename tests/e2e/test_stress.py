@@ -134,7 +134,10 @@ class StressTest(unittest.TestCase):
             for path in (home, program, auth):
                 os.chown(path, 65534, 65534)
             env = ["env", "-i", f"DISPLAY={self.d.env['DISPLAY']}", f"XAUTHORITY={auth}",
-                   f"HOME={home}", f"TMPDIR={home}", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"]
+                   f"HOME={home}", f"TMPDIR={home}", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
+                   # the first user's bus turns the second away at once, rather than have Qt
+                   # start a bus of its own through the X display
+                   f"DBUS_SESSION_BUS_ADDRESS={self.d.env['DBUS_SESSION_BUS_ADDRESS']}"]
             # setpriv execs rather than forks, so killing it ends the second user's program.
             other = subprocess.Popen(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
                                       *env, program],

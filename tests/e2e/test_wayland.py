@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import PROGRAM, poll
+from harness import PROGRAM, SessionBus, poll
 
 
 class WaylandSessionTest(unittest.TestCase):
@@ -29,12 +29,15 @@ class WaylandSessionTest(unittest.TestCase):
             return m.group(1) if m else None
 
         cls.display = poll(xwayland_display, timeout=30, what="weston with XWayland")
+        cls.bus = SessionBus(env)
         cls.env = dict(env, WAYLAND_DISPLAY="wayland-tsuzuripo", DISPLAY=cls.display,
-                       XDG_SESSION_TYPE="wayland", LC_ALL="C.UTF-8", HOME=cls.runtime)
+                       XDG_SESSION_TYPE="wayland", LC_ALL="C.UTF-8", HOME=cls.runtime,
+                       DBUS_SESSION_BUS_ADDRESS=cls.bus.address)
         cls.env.pop("QT_QPA_PLATFORM", None)
 
     @classmethod
     def tearDownClass(cls):
+        cls.bus.stop()
         cls.weston.terminate()
         cls.weston.wait(10)
         shutil.rmtree(cls.runtime, ignore_errors=True)
