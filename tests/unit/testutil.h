@@ -96,6 +96,11 @@ inline QPair<int, int> selectionOf(QWidget *box)
     return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
 }
 
+// The nine section windows, in the order of their names.
+inline const sections::Design *const allSections[] = {
+    &sections::form1, &sections::form3, &sections::form4, &sections::form5, &sections::form6,
+    &sections::form7, &sections::form8, &sections::form9, &sections::form10};
+
 // The object name of a design's control of a kind: its output box, its コピー, its back button.
 inline const char *nameOf(const sections::Design &design, sections::Kind kind)
 {

@@ -23,9 +23,7 @@ QList<Window> windows()
                            app::Form2::bringForward();
                            return static_cast<QWidget *>(app::Form2::current());
                        }}};
-    for (const sections::Design *design :
-         {&sections::form1, &sections::form3, &sections::form4, &sections::form5, &sections::form6,
-          &sections::form7, &sections::form8, &sections::form9, &sections::form10})
+    for (const sections::Design *design : allSections)
         all.append({design->name, [design] {
                         QWidget *window = sections::obtain(*design);
                         window->show();

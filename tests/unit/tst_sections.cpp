@@ -13,21 +13,11 @@ using sections::SectionWindow;
 
 namespace {
 
-struct Named {
-    const char *name;
-    const Design *design;
-};
-const Named allWindows[] = {
-    {"Form1", &sections::form1}, {"Form3", &sections::form3}, {"Form4", &sections::form4},
-    {"Form5", &sections::form5}, {"Form6", &sections::form6}, {"Form7", &sections::form7},
-    {"Form8", &sections::form8}, {"Form9", &sections::form9}, {"Form10", &sections::form10},
-};
-
 const Design &designNamed(const QString &name)
 {
-    for (const Named &n : allWindows)
-        if (name == QLatin1StringView(n.name))
-            return *n.design;
+    for (const Design *design : allSections)
+        if (name == QLatin1StringView(design->name))
+            return *design;
     qFatal("no window %s", qPrintable(name));
 }
 
@@ -393,14 +383,14 @@ void SectionsTest::middleDotsAreKatakana()
 {
     // U+30FB is the mark the texts use; the look-alikes would show and paste differently.
     const QList<QChar> lookAlikes{QChar(0x00B7), QChar(0xFF65), QChar(0x2022), QChar(0x2219)};
-    for (const auto &n : allWindows) {
+    for (const Design *design : allSections) {
         auto check = [&](QStringView text) {
             for (QChar c : lookAlikes)
                 QVERIFY2(!text.contains(c), qPrintable(text.toString()));
         };
-        for (const auto &control : n.design->controls)
+        for (const auto &control : design->controls)
             check(control.text);
-        for (const auto &entry : n.design->entries) {
+        for (const auto &entry : design->entries) {
             check(entry.label);
             check(entry.phrase);
             check(entry.note);
@@ -411,9 +401,9 @@ void SectionsTest::middleDotsAreKatakana()
 void SectionsTest::newWindowStartsEmpty_data()
 {
     QTest::addColumn<QString>("window");
-    for (const Named &n : allWindows)
-        if (!n.design->showsToday)
-            QTest::newRow(n.name) << QString::fromLatin1(n.name);
+    for (const Design *design : allSections)
+        if (!design->showsToday)
+            QTest::newRow(design->name) << QString::fromLatin1(design->name);
 }
 
 void SectionsTest::newWindowStartsEmpty()
@@ -473,13 +463,13 @@ void SectionsTest::listSelectionFillsBoxes_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("byKeyboard");
-    for (const Named &n : allWindows) {
-        if (n.design->entries.empty())
+    for (const Design *design : allSections) {
+        if (design->entries.empty())
             continue;
-        QTest::newRow(qPrintable(u"%1 mouse"_s.arg(QLatin1StringView(n.name))))
-            << QString::fromLatin1(n.name) << false;
-        QTest::newRow(qPrintable(u"%1 keyboard"_s.arg(QLatin1StringView(n.name))))
-            << QString::fromLatin1(n.name) << true;
+        QTest::newRow(qPrintable(u"%1 mouse"_s.arg(QLatin1StringView(design->name))))
+            << QString::fromLatin1(design->name) << false;
+        QTest::newRow(qPrintable(u"%1 keyboard"_s.arg(QLatin1StringView(design->name))))
+            << QString::fromLatin1(design->name) << true;
     }
 }
 
@@ -593,8 +583,8 @@ void SectionsTest::copySelectsWholeTextOrLeavesCaret_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("selectsAll");
-    for (const Named &n : allWindows)
-        QTest::newRow(n.name) << QString::fromLatin1(n.name) << !n.design->showsToday;
+    for (const Design *design : allSections)
+        QTest::newRow(design->name) << QString::fromLatin1(design->name) << !design->showsToday;
 }
 
 void SectionsTest::copySelectsWholeTextOrLeavesCaret()
@@ -745,13 +735,13 @@ void SectionsTest::closeBoxDisposesWithoutMain()
 
 void SectionsTest::noBoxAcceptsDrops()
 {
-    for (const Named &n : allWindows) {
-        SectionWindow *w = sections::obtain(*n.design);
+    for (const Design *design : allSections) {
+        SectionWindow *w = sections::obtain(*design);
         QVERIFY(!w->acceptDrops());
         for (QLineEdit *box : w->findChildren<QLineEdit *>())
             QVERIFY(!box->acceptDrops() && !box->dragEnabled());
         for (QPlainTextEdit *box : w->findChildren<QPlainTextEdit *>())
-            QVERIFY2(!box->acceptDrops() && !box->viewport()->acceptDrops(), n.name);
+            QVERIFY2(!box->acceptDrops() && !box->viewport()->acceptDrops(), design->name);
     }
 }
 
@@ -812,8 +802,8 @@ void SectionsTest::dateWindow()
 void SectionsTest::headerAndIntroColours()
 {
     const QPalette app = QApplication::palette();
-    for (const Named &n : allWindows) {
-        SectionWindow *w = sections::obtain(*n.design);
+    for (const Design *design : allSections) {
+        SectionWindow *w = sections::obtain(*design);
         auto *header = child<QLabel>(w, "Label1");
         QVERIFY(!header->autoFillBackground());
         QCOMPARE(header->palette().color(QPalette::WindowText),
