@@ -17,12 +17,20 @@ void installFontSubstitutes()
         QFont::insertSubstitutions(face, mincho);
 }
 
+QFont layoutFont(const QString &face, qreal points, bool bold)
+{
+    QFont font(face);
+    // The faces hold every glyph of the program's own texts. Without merging, Qt skips the
+    // fontconfig search for fallback faces per script, a fifth of the start-up's work.
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 QFont layoutDefaultFont()
 {
-    QFont font(u"ＭＳ Ｐゴシック"_s);
-    font.setPointSizeF(9);
-    font.setStyleStrategy(QFont::NoFontMerging); // as the layouts' own fonts
-    return font;
+    return layoutFont(u"ＭＳ Ｐゴシック"_s, 9);
 }
 
 } // namespace platform

@@ -8,6 +8,10 @@ namespace platform {
 // installed proportional Japanese faces. Call before any window exists.
 void installFontSubstitutes();
 
+// A font the layouts name. It draws the program's own texts only: it takes no glyphs from other
+// faces, so a box the user types into must allow font merging again.
+QFont layoutFont(const QString &face, qreal points, bool bold = false);
+
 // The toolkit's default font where the layouts were drawn: ＭＳ Ｐゴシック 9 pt. The layouts are
 // fixed in size, so a desktop font of other metrics would cut their captions off.
 QFont layoutDefaultFont();

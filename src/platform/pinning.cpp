@@ -24,8 +24,6 @@ void askWindowManagerNotToMove(QWidget *window)
     if (QGuiApplication::platformName() != u"xcb" || !x11 || !window->windowHandle())
         return;
     xcb_connection_t *connection = x11->connection();
-    if (!connection)
-        return;
     static const char name[] = "_MOTIF_WM_HINTS";
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);

@@ -1,5 +1,4 @@
-// The opening and closing words (頭語と結語): the word that opens a letter and the one that closes
-// it.
+// The opening and closing words (頭語と結語): the words that open and close a letter.
 #include "sections/windows.h"
 
 namespace sections {

@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/eradate.h"
+#include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/pinning.h"
 #include "platform/twips.h"
@@ -154,15 +155,8 @@ QString accessibleNameOf(const Control &control)
 
 QFont fontOf(const Font &font, const QFont &fallback)
 {
-    if (font.face.isEmpty())
-        return fallback;
-    QFont result(font.face.toString());
-    // The faces hold every glyph of the program's own texts. Without merging, Qt skips the
-    // fontconfig search for fallback faces per script, a fifth of the start-up's work.
-    result.setStyleStrategy(QFont::NoFontMerging);
-    result.setPointSizeF(font.points);
-    result.setBold(font.bold);
-    return result;
+    return font.face.isEmpty() ? fallback
+                               : platform::layoutFont(font.face.toString(), font.points, font.bold);
 }
 
 SectionWindow::SectionWindow(const Design &design) : QWidget(nullptr), m_design(design)
