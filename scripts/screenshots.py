@@ -29,7 +29,7 @@ def main():
         d.activate(d.main)
         d.screenshot(os.path.join(DOCS, "letter-map.png"), frame_of(d, d.main))
         # 初めの挨拶 (the third button), its first phrase picked.
-        d.click_twips(d.main, 2400, 1080, 2175, 495, y_offset=d.menubar_height(d.main))
+        d.click_letter_map_button(1080)
         wid = poll(lambda: next((w for w, n in d.clients() if n in (NORMAL, TOPMOST)), None), what="window")
         d.click(wid, px(240) + 20, px(720) + 8)
         d.screenshot(os.path.join(DOCS, "section-window.png"), frame_of(d, wid))

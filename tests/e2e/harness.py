@@ -209,6 +209,10 @@ class Desktop:
     def click_twips(self, wid, left, top, width, height, y_offset=0):
         self.click(wid, px(left) + px(width) // 2, y_offset + px(top) + px(height) // 2)
 
+    def click_letter_map_button(self, top):
+        """The letter map's buttons share one column: left 2400, 2175 × 495 twips."""
+        self.click_twips(self.main, 2400, top, 2175, 495, y_offset=self.menubar_height(self.main))
+
     def close_message(self, text=None):
         """Waits for the modal message box, then presses Return on it, as a user would."""
         box = poll(lambda: self.window(MESSAGE_TITLE), what="message box")

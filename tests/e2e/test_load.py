@@ -1,25 +1,21 @@
 """The clipboard under load: two windows copying in turn, read from outside after every copy."""
 import os
-import subprocess
 import unittest
 
 from harness import MESSAGE_TITLE, NORMAL, TOPMOST, DesktopTest, poll, px
+from test_windows import WINDOWS
 
 COPIES = int(os.environ.get("TSUZURIPO_COPIES", "1000"))
 
-# window: (letter-map button twips, list twips, コピー twips, the phrase its first entry gives)
-WINDOWS = {
-    "Form4": ((2400, 1080, 2175, 495), (240, 720, 2415, 1815), (3120, 1200, 735, 615),
-              "時下益々ご清祥のこととお慶び申し上げます。"),
-    "Form10": ((2400, 3480, 2175, 495), (240, 840, 2415, 2310), (3120, 1680, 735, 615), "右用件のみ。"),
-}
+# The two windows that copy in turn, by the top of their letter-map button in twips.
+BUTTON_TOPS = {"Form4": 1080, "Form10": 3480}
 
 
 class ClipboardLoadTest(DesktopTest):
-    def open(self, button_twips, list_twips):
+    def open(self, button_top, list_twips):
         d = self.d
         before = {wid for wid, _ in d.clients()}
-        d.click_twips(d.main, *button_twips, y_offset=d.menubar_height(d.main))
+        d.click_letter_map_button(button_top)
         wid = poll(lambda: next((w for w, n in d.clients() if w not in before and n in (NORMAL, TOPMOST)), None),
                    what="section window")
         d.click(wid, px(list_twips[0]) + 15, px(list_twips[1]) + 6)  # the first entry
@@ -27,7 +23,10 @@ class ClipboardLoadTest(DesktopTest):
 
     def test_last_copy_always_wins(self):
         d = self.d
-        windows = [(self.open(button, lst), copy, phrase) for button, lst, copy, phrase in WINDOWS.values()]
+        windows = []
+        for name, top in BUTTON_TOPS.items():
+            _, list_twips, copy_twips, first_phrase, _ = WINDOWS[name]
+            windows.append((self.open(top, list_twips), copy_twips, first_phrase))
         for i in range(COPIES):
             wid, (left, top, width, height), phrase = windows[i % 2]
             d.click(wid, px(left) + px(width) // 2, px(top) + px(height) // 2)
