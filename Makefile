@@ -2,7 +2,8 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run check check-asan soak bench package install deps test-deps clean
+.PHONY: all build configure test-build run check check-asan soak bench package install deps \
+	test-deps clean
 
 all: build
 
@@ -12,16 +13,24 @@ deps:
 test-deps:
 	@sh scripts/deps.sh test
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configure runs every time (it is quick when nothing changed), so a configure that failed is
+# simply tried again. A first configure leaves the tests out; `make check` turns them on, and
+# later runs keep whatever the cache holds.
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
-build: deps $(BUILD)/CMakeCache.txt
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test-build: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/bin/tsuzuripo
 
-check: test-deps build
+check: test-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The in-process suites, the random run among them, under ASan and UBSan. Any report fails.
@@ -35,12 +44,12 @@ check-asan: test-deps
 	ctest -L unit --output-on-failure -j $(JOBS)
 
 # Figures, not tests: start-up and memory against a bare Qt window, then in-process timings.
-bench: test-deps build
+bench: test-build
 	/usr/bin/python3 bench/startup.py $(BUILD)/bin/tsuzuripo $(BUILD)/bin/bare_window $${RUNS:-15}
 	sh bench/inprocess.sh ./$(BUILD)/bin/bench_inprocess
 
 # The random run at full length; SEED=n replays a run.
-soak: build
+soak: test-build
 	TSUZURIPO_EVENTS=10000 TSUZURIPO_SEED=$${SEED:-20261220} QT_QPA_PLATFORM=offscreen \
 		./$(BUILD)/bin/tst_random -maxwarnings 0
 
@@ -49,10 +58,13 @@ package: build
 	@sh scripts/deps.sh package
 	cd $(BUILD) && cpack -G DEB
 
-# Into /usr/local, or wherever PREFIX says.
+# Into /usr/local, or wherever PREFIX says. It installs what `make` built and builds nothing
+# itself, so `sudo make install` neither runs apt-get nor leaves root's files in the build.
 PREFIX ?= /usr/local
-install: build
+install:
+	@test -f $(BUILD)/bin/tsuzuripo || { echo "Nothing built yet: run make first." >&2; exit 1; }
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ -n "$${SUDO_UID:-}" ]; then chown "$$SUDO_UID:$$SUDO_GID" $(BUILD)/install_manifest*.txt; fi
 
 clean:
 	rm -rf $(BUILD)

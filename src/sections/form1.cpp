@@ -1,5 +1,5 @@
 // The seasonal greetings (時候): one per period of the year, with an explanation and alternatives.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

@@ -1,5 +1,5 @@
 // The closing words (締めの言葉) of a letter.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

@@ -1,5 +1,5 @@
 // The opening and closing words (頭語と結語): the words that open and close a letter.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

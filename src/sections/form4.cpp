@@ -1,6 +1,6 @@
 // The first greetings (初めの挨拶), worded for a person, a company, a body or a shop.
 // The output box is the one drag source: its selected text can be dragged out to another program.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

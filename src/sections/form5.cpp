@@ -1,6 +1,6 @@
 // Today's date in the Japanese era form. No list: the output box gets the date when the window
 // is created, and after a copy the caret goes back to the start instead of selecting the text.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

@@ -1,5 +1,5 @@
 // The words for the writer's own side (本人の呼称): the writer, the home, the company, the family.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

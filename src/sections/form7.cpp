@@ -1,6 +1,6 @@
 // The transition words (起語) that open the body of a letter. Here the output box is Text2;
 // the intro box Text1 is left out of the tab order, so "コピー" has the focus at opening.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

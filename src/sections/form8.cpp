@@ -1,5 +1,5 @@
 // The postscript openings (添え文). The user cannot move this window.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

@@ -1,6 +1,6 @@
 // The honorifics (敬称) after the addressee's name. Each phrase is the honorific after its own
 // run of U+3000 and U+0020 blanks, different from row to row: keep them exactly as they are.
-#include "sections/windows.h"
+#include "sections/designs.h"
 
 namespace sections {
 

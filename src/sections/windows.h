@@ -1,20 +1,9 @@
 #pragma once
-#include "sections/design.h"
+#include "sections/designs.h"
 
 namespace sections {
 
 class SectionWindow;
-
-// The nine section windows, each declared in its own file.
-extern const Design form1;  // 時候, seasonal greetings
-extern const Design form3;  // 頭語と結語, opening and closing words
-extern const Design form4;  // 初めの挨拶, first greetings
-extern const Design form5;  // 日時, today's date
-extern const Design form6;  // 本人の呼称, self-reference
-extern const Design form7;  // 起語, transition words
-extern const Design form8;  // 副文, postscript
-extern const Design form9;  // 宛名（敬称）, honorifics
-extern const Design form10; // 締めの言葉, closing words
 
 // The one instance of a design's window: created hidden on first access, and created afresh
 // after "戻る" or its close box disposed of it. Never shown here.

@@ -99,10 +99,14 @@ class Desktop:
         self.env["DISPLAY"] = ":" + number.decode().strip()
         if authority:
             self.env["XAUTHORITY"] = self.authority_file(os.path.join(self.tmp, "client.auth"))
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+        # Openbox names itself on the root window before its event loop runs, and a window
+        # mapped in that gap stays unmanaged; its --startup command runs once it is ready.
+        ready = os.path.join(self.tmp, "wm-ready")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        poll(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout,
-             what="openbox")
+        poll(lambda: os.path.exists(ready) or self.wm.poll() is not None, timeout=30, what="openbox ready")
+        if self.wm.poll() is not None:
+            raise RuntimeError(f"openbox ended with {self.wm.returncode}")
 
     def authority_file(self, path):
         """A client's own copy of the server's cookie."""
@@ -130,15 +134,15 @@ class Desktop:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     # --- the program -------------------------------------------------------------------------
-    def start(self, env=None, wait=True, prefix=(), program=PROGRAM):
+    def start(self, env=None, wait=True, prefix=(), program=PROGRAM, args=(), title="ツヅリポ"):
         """Starts the program, e.g. under prefix=("faketime", ...); waits for its main window."""
         e = dict(self.env)
         e.update(env or {})
-        p = subprocess.Popen([*prefix, program], env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p = subprocess.Popen([*prefix, program, *args], env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.processes.append(p)
         if wait:
             try:
-                self.main = poll(lambda: self.window("ツヅリポ"), timeout=30, what="main window")
+                self.main = poll(lambda: self.window(title), timeout=30, what="main window")
             except AssertionError:
                 if p.poll() is not None:
                     raise AssertionError(f"the program ended with {p.returncode}: {p.stderr.read()!r}")
@@ -224,13 +228,6 @@ class Desktop:
         r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "UTF8_STRING"],
                            env=self.env, capture_output=True, timeout=10)
         return r.stdout.decode("utf-8") if r.returncode == 0 else None
-
-    def set_clipboard(self, text):
-        p = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-loops", "1"], env=self.env,
-                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        p.stdin.write(text.encode())
-        p.stdin.close()
-        self.processes.append(p)
 
     def screenshot(self, path, wid="root"):
         self.run(["import", "-window", str(wid), path], timeout=30)

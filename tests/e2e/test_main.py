@@ -66,13 +66,13 @@ class MainWindowTest(DesktopTest):
         d.type(form3, " Keigu ")
         d.click_twips(form3, *FORM3_COPY)
         d.close_message()
-        self.assertEqual(d.clipboard(), "Haikei\n Keigu ")
+        poll(lambda: d.clipboard() == "Haikei\n Keigu ", what="typed text on the clipboard")
         # クリア leaves an empty plain text that another program can read.
         d.click_twips(form3, *FORM3_CLEAR)
         box = poll(lambda: d.window(MESSAGE_TITLE), what="message box")
-        self.assertEqual(d.active(), box)
+        poll(lambda: d.active() == box, what="message box active")
         d.key(box, "space")
-        self.assertEqual(d.clipboard(), "")
+        poll(lambda: d.clipboard() == "", what="empty clipboard")
 
     def test_toggle_across_buttons_changes_the_window_in_place(self):
         d = self.d
@@ -94,9 +94,9 @@ class MainWindowTest(DesktopTest):
         for above in (False, True, False, True):
             d.key(d.main, "shift+Tab", "Return")  # 頭語と結語
             poll(lambda: d.is_above(form3) == above, what=f"above={above}")
-            self.assertEqual(d.name_of(form3), TOPMOST if above else NORMAL)
+            poll(lambda: d.name_of(form3) == (TOPMOST if above else NORMAL), what="caption")
             self.assertEqual(d.geometry(form3), placed)
-            self.assertEqual(d.active(), form3)
+            poll(lambda: d.active() == form3, what="Form3 active")
             d.key(d.main, "Tab")  # back on 時候 for the next round's shift+Tab
         self.assertIn(form3, [wid for wid, _ in d.clients()])
 

@@ -1,0 +1,32 @@
+#pragma once
+// The letter as the pad assembles it: its parts in letter order, and the settings it is set with.
+// QtCore only: the plain text, the draft file and the layout engine all read this.
+#include <QDate>
+#include <QString>
+
+namespace letter {
+
+enum class Direction { Vertical, Horizontal }; // 縦書き, 横書き
+enum class Paper { B5, A4 };
+
+struct Letter {
+    QString opening;      // 頭語
+    QString season;       // 時候
+    QString greeting;     // 初めの挨拶
+    QString transition;   // 起語
+    QString body;         // 本文: paragraphs separated by LF
+    QString closingWords; // 締めの言葉
+    QString closing;      // 結語
+    QDate date;           // 日付; invalid means none
+    QString sender;       // 署名
+    QString addressee;    // 宛名
+    QString honorific;    // 敬称, without the leading blanks of the phrase table
+    QString postscript;   // 副文
+
+    Direction direction = Direction::Vertical;
+    Paper paper = Paper::B5;
+
+    bool operator==(const Letter &) const = default;
+};
+
+} // namespace letter
