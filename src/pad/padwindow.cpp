@@ -1,0 +1,623 @@
+#include "pad/padwindow.h"
+
+#include "letter/draft.h"
+#include "letter/rules.h"
+#include "pad/recovery.h"
+#include "sections/designs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pad {
+
+namespace {
+
+// The recovery copy trails the first unsaved change by this much, and is not pushed back by
+// further typing.
+constexpr int recoveryDelayMs = 1000;
+
+// Shown in the date field for a letter without a date: one day before the first date the era
+// calendar gives (the solar calendar began in Meiji 6).
+const QDate noDate(1872, 12, 31);
+
+// What an entry shows in the drop-down list, where the field itself receives only its part.
+constexpr int ListTextRole = Qt::UserRole + 1;
+constexpr int PositionRole = Qt::UserRole;
+
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant shown = index.data(ListTextRole);
+        if (shown.isValid())
+            option->text = shown.toString();
+    }
+};
+
+QComboBox *phraseField(const char *name)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(QLatin1StringView(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr); // inline completion would type for the writer
+    box->setMaxVisibleItems(16);
+    box->setItemDelegate(new EntryDelegate(box));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
+    return box;
+}
+
+void addEntry(QComboBox *box, const QString &fieldText, const QString &listText, int position)
+{
+    box->addItem(fieldText, position);
+    if (listText != fieldText)
+        box->setItemData(box->count() - 1, listText, ListTextRole);
+}
+
+QLabel *noteLabel(const char *name)
+{
+    auto *note = new QLabel;
+    note->setObjectName(QLatin1StringView(name));
+    note->setWordWrap(true);
+    note->setTextFormat(Qt::PlainText);
+    note->setForegroundRole(QPalette::PlaceholderText);
+    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return note;
+}
+
+// A field's label, which also names the field for a screen reader.
+void addField(QFormLayout *form, const QString &label, const QString &mnemonic, QWidget *field)
+{
+    auto *caption = new QLabel(label + QStringLiteral("(&") + mnemonic + u')');
+    caption->setBuddy(field);
+    field->setAccessibleName(label);
+    form->addRow(caption, field);
+}
+
+QFormLayout *group(QVBoxLayout *column, const QString &title)
+{
+    auto *box = new QGroupBox(title);
+    auto *form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignRight);
+    column->addWidget(box);
+    return form;
+}
+
+void setFieldText(QComboBox *box, const QString &text)
+{
+    if (box->currentText() != text)
+        box->setEditText(text);
+}
+
+void setFieldText(QLineEdit *line, const QString &text)
+{
+    if (line->text() != text)
+        line->setText(text);
+}
+
+QString noteOf(std::span<const sections::Entry> entries,
+               const std::function<bool(const sections::Entry &)> &matches)
+{
+    for (const sections::Entry &entry : entries)
+        if (matches(entry))
+            return entry.note.toString();
+    return {};
+}
+
+} // namespace
+
+PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirectory,
+                     QWidget *parent)
+    : QMainWindow(parent), m_editor(std::move(today))
+{
+    setObjectName(QStringLiteral("pad"));
+    if (!recoveryDirectory.isEmpty())
+        m_recovery = std::make_unique<Recovery>(recoveryDirectory);
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(recoveryDelayMs);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &PadWindow::writeRecovery);
+
+    build();
+    buildMenus();
+    connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
+    m_editor.newLetter();
+    markSaved({}, m_editor.letter());
+    showLetter();
+    if (m_recovery && !m_recovery->isUsable())
+        statusBar()->showMessage(m_recovery->error());
+}
+
+PadWindow::~PadWindow()
+{
+    if (m_recovery)
+        m_recovery->remove();
+}
+
+void PadWindow::build()
+{
+    auto *fields = new QWidget;
+    auto *column = new QVBoxLayout(fields);
+
+    QFormLayout *preamble = group(column, QStringLiteral("前文"));
+    m_opening = phraseField("opening");
+    m_openingNote = noteLabel("openingNote");
+    m_season = phraseField("season");
+    m_seasonNote = noteLabel("seasonNote");
+    m_greeting = phraseField("greeting");
+    m_leftOut = noteLabel("leftOut");
+    addField(preamble, QStringLiteral("頭語"), QStringLiteral("T"), m_opening);
+    preamble->addRow(QString(), m_openingNote);
+    addField(preamble, QStringLiteral("時候"), QStringLiteral("J"), m_season);
+    preamble->addRow(QString(), m_seasonNote);
+    addField(preamble, QStringLiteral("初めの挨拶"), QStringLiteral("G"), m_greeting);
+    preamble->addRow(QString(), m_leftOut);
+
+    QFormLayout *main = group(column, QStringLiteral("主文"));
+    m_transition = phraseField("transition");
+    addField(main, QStringLiteral("起語"), QStringLiteral("K"), m_transition);
+    m_body = new QPlainTextEdit;
+    m_body->setObjectName(QStringLiteral("body"));
+    m_body->setTabChangesFocus(true);
+    m_body->setFixedHeight(m_body->fontMetrics().lineSpacing() * 8);
+    addField(main, QStringLiteral("本文"), QStringLiteral("B"), m_body);
+    auto *selfReference = new QToolButton;
+    selfReference->setObjectName(QStringLiteral("selfReference"));
+    selfReference->setText(QStringLiteral("本人の呼称を挿入(&I)"));
+    selfReference->setAccessibleName(QStringLiteral("本人の呼称を挿入"));
+    selfReference->setPopupMode(QToolButton::InstantPopup);
+    auto *words = new QMenu(selfReference);
+    for (const sections::Entry &entry : sections::form6.entries) {
+        const QString phrase = entry.phrase.toString();
+        words->addAction(entry.label.toString(), this, [this, phrase] {
+            m_body->insertPlainText(phrase);
+            m_body->setFocus();
+        });
+    }
+    selfReference->setMenu(words);
+    main->addRow(QString(), selfReference);
+
+    QFormLayout *closing = group(column, QStringLiteral("末文"));
+    m_closingWords = phraseField("closingWords");
+    addField(closing, QStringLiteral("締めの言葉"), QStringLiteral("M"), m_closingWords);
+    m_closing = phraseField("closing");
+    addField(closing, QStringLiteral("結語"), QStringLiteral("C"), m_closing);
+
+    QFormLayout *post = group(column, QStringLiteral("後付け"));
+    m_date = new QDateEdit;
+    m_date->setObjectName(QStringLiteral("date"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    m_date->setMinimumDate(noDate);
+    m_date->setSpecialValueText(QStringLiteral("日付なし"));
+    m_dateText = new QLabel;
+    m_dateText->setObjectName(QStringLiteral("dateText"));
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_date);
+    dateRow->addWidget(m_dateText, 1);
+    auto *dateLabel = new QLabel(QStringLiteral("日付(&D)"));
+    dateLabel->setBuddy(m_date);
+    m_date->setAccessibleName(QStringLiteral("日付"));
+    post->addRow(dateLabel, dateRow);
+    m_sender = new QLineEdit;
+    m_sender->setObjectName(QStringLiteral("sender"));
+    addField(post, QStringLiteral("署名"), QStringLiteral("N"), m_sender);
+    m_addressee = new QLineEdit;
+    m_addressee->setObjectName(QStringLiteral("addressee"));
+    addField(post, QStringLiteral("宛名"), QStringLiteral("A"), m_addressee);
+    m_honorific = phraseField("honorific");
+    m_honorificNote = noteLabel("honorificNote");
+    addField(post, QStringLiteral("敬称"), QStringLiteral("S"), m_honorific);
+    post->addRow(QString(), m_honorificNote);
+
+    QFormLayout *side = group(column, QStringLiteral("副文"));
+    m_postscript = phraseField("postscript");
+    addField(side, QStringLiteral("副文"), QStringLiteral("P"), m_postscript);
+    column->addStretch(1);
+
+    // The choices, from the section windows' own tables.
+    const auto &pairs = sections::form3.entries;
+    for (int i = 0; i < int(pairs.size()); ++i) {
+        const letter::OpeningPair pair = letter::splitOpeningEntry(pairs[i].phrase);
+        if (!pair.opening.isNull())
+            addEntry(m_opening, pair.opening, pairs[i].phrase.toString(), i);
+        if (!pair.closing.isNull())
+            addEntry(m_closing, pair.closing, pairs[i].phrase.toString(), i);
+    }
+    const auto fill = [](QComboBox *box, std::span<const sections::Entry> entries, bool withLabel) {
+        for (int i = 0; i < int(entries.size()); ++i) {
+            const QString phrase = entries[i].phrase.toString();
+            addEntry(box, phrase,
+                     withLabel ? entries[i].label.toString() + u'\u3000' + phrase : phrase, i);
+        }
+    };
+    fill(m_season, sections::form1.entries, true);
+    fill(m_greeting, sections::form4.entries, false);
+    fill(m_transition, sections::form7.entries, false);
+    fill(m_closingWords, sections::form10.entries, false);
+    fill(m_postscript, sections::form8.entries, false);
+    for (int i = 0; i < int(sections::form9.entries.size()); ++i)
+        addEntry(m_honorific, letter::honorificFromPhrase(sections::form9.entries[i].phrase), {},
+                 i);
+
+    // The writer's input goes to the editor; the fields show what it keeps (showLetter).
+    letter::Editor *e = &m_editor;
+    const auto typed = [this](QComboBox *box, void (letter::Editor::*set)(const QString &)) {
+        connect(box->lineEdit(), &QLineEdit::textEdited, &m_editor,
+                [this, set](const QString &text) { (m_editor.*set)(text); });
+    };
+    typed(m_opening, &letter::Editor::setOpening);
+    typed(m_closing, &letter::Editor::setClosing);
+    typed(m_season, &letter::Editor::setSeason);
+    typed(m_greeting, &letter::Editor::setGreeting);
+    typed(m_transition, &letter::Editor::setTransition);
+    typed(m_closingWords, &letter::Editor::setClosingWords);
+    typed(m_honorific, &letter::Editor::setHonorific);
+    typed(m_postscript, &letter::Editor::setPostscript);
+    const auto chosen = [this](QComboBox *box, auto apply) {
+        connect(box, &QComboBox::activated, &m_editor,
+                [box, apply](int index) { apply(box->itemData(index, PositionRole).toInt()); });
+    };
+    chosen(m_opening, [e](int position) { e->chooseOpeningEntry(position); });
+    chosen(m_closing, [e](int position) { e->chooseOpeningEntry(position); });
+    chosen(m_honorific, [e](int position) { e->chooseHonorificEntry(position); });
+    const auto chosenPhrase = [&](QComboBox *box, void (letter::Editor::*set)(const QString &)) {
+        connect(box, &QComboBox::activated, &m_editor,
+                [this, box, set](int index) { (m_editor.*set)(box->itemText(index)); });
+    };
+    chosenPhrase(m_season, &letter::Editor::setSeason);
+    chosenPhrase(m_greeting, &letter::Editor::setGreeting);
+    chosenPhrase(m_transition, &letter::Editor::setTransition);
+    chosenPhrase(m_closingWords, &letter::Editor::setClosingWords);
+    chosenPhrase(m_postscript, &letter::Editor::setPostscript);
+    connect(m_body, &QPlainTextEdit::textChanged, &m_editor,
+            [this] { m_editor.setBody(m_body->toPlainText()); });
+    connect(m_sender, &QLineEdit::textEdited, &m_editor, &letter::Editor::setSender);
+    connect(m_addressee, &QLineEdit::textEdited, &m_editor, &letter::Editor::setAddressee);
+    connect(m_date, &QDateEdit::dateChanged, &m_editor,
+            [this](QDate date) { m_editor.setDate(date == noDate ? QDate() : date); });
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fields"));
+    scroll->setWidget(fields);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    auto *previewPane = new QGroupBox(QStringLiteral("貼り付ける文面"));
+    auto *previewColumn = new QVBoxLayout(previewPane);
+    m_preview = new QPlainTextEdit;
+    m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setAccessibleName(QStringLiteral("貼り付ける文面"));
+    m_preview->setReadOnly(true);
+    m_preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    previewColumn->addWidget(m_preview);
+    auto *copy = new QPushButton(QStringLiteral("手紙をコピー"));
+    copy->setObjectName(QStringLiteral("copyLetter"));
+    copy->setToolTip(QStringLiteral("Ctrl+Shift+C"));
+    connect(copy, &QPushButton::clicked, this, &PadWindow::copyLetter);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(copy);
+    previewColumn->addLayout(buttons);
+
+    auto *splitter = new QSplitter;
+    splitter->addWidget(scroll);
+    splitter->addWidget(previewPane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
+    setCentralWidget(splitter);
+    resize(1040, 860);
+}
+
+void PadWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    const auto add = [this](QMenu *menu, const QString &text, QKeySequence keys, auto slot) {
+        QAction *action = menu->addAction(text, this, slot);
+        action->setShortcut(keys);
+        return action;
+    };
+    add(file, QStringLiteral("新規(&N)"), QKeySequence::New, &PadWindow::newLetter);
+    add(file, QStringLiteral("開く(&O)…"), QKeySequence::Open, &PadWindow::open);
+    add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, &PadWindow::save);
+    add(file, QStringLiteral("名前を付けて保存(&A)…"), QKeySequence::SaveAs, &PadWindow::saveAs);
+    file->addSeparator();
+    add(file, QStringLiteral("閉じる(&X)"), QKeySequence::Quit, &QWidget::close);
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    QAction *copy = add(edit, QStringLiteral("手紙をコピー(&C)"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &PadWindow::copyLetter);
+    copy->setObjectName(QStringLiteral("copyAction"));
+}
+
+void PadWindow::showLetter()
+{
+    const letter::Letter &l = m_editor.letter();
+    setFieldText(m_opening, l.opening);
+    setFieldText(m_season, l.season);
+    setFieldText(m_greeting, l.greeting);
+    setFieldText(m_transition, l.transition);
+    if (m_body->toPlainText() != l.body) {
+        const QSignalBlocker blocker(m_body);
+        m_body->setPlainText(l.body);
+    }
+    setFieldText(m_closingWords, l.closingWords);
+    setFieldText(m_closing, l.closing);
+    {
+        const QSignalBlocker blocker(m_date);
+        m_date->setDate(l.date.isValid() ? l.date : noDate);
+    }
+    m_dateText->setText(letter::dateText(l.date));
+    setFieldText(m_sender, l.sender);
+    setFieldText(m_addressee, l.addressee);
+    setFieldText(m_honorific, l.honorific);
+    setFieldText(m_postscript, l.postscript);
+
+    QString pairNote = noteOf(sections::form3.entries, [&](const sections::Entry &entry) {
+        return letter::splitOpeningEntry(entry.phrase).opening == l.opening;
+    });
+    if (pairNote.isEmpty())
+        pairNote = noteOf(sections::form3.entries, [&](const sections::Entry &entry) {
+            const letter::OpeningPair pair = letter::splitOpeningEntry(entry.phrase);
+            return pair.opening.isNull() && pair.closing == l.closing;
+        });
+    m_openingNote->setText(pairNote.trimmed());
+    m_openingNote->setVisible(!pairNote.isEmpty());
+    const QString seasonNote = noteOf(sections::form1.entries, [&](const sections::Entry &entry) {
+        return entry.phrase == l.season;
+    });
+    m_seasonNote->setText(seasonNote.trimmed());
+    m_seasonNote->setVisible(!seasonNote.isEmpty());
+    const QString honorificNote =
+        noteOf(sections::form9.entries, [&](const sections::Entry &entry) {
+            return letter::honorificFromPhrase(entry.phrase) == l.honorific;
+        });
+    m_honorificNote->setText(honorificNote.trimmed());
+    m_honorificNote->setVisible(!honorificNote.isEmpty());
+
+    const bool leftOut = m_editor.preambleLeftOut();
+    m_season->setEnabled(!leftOut);
+    m_greeting->setEnabled(!leftOut);
+    m_leftOut->setText(
+        leftOut ? QStringLiteral("「%1」で始める手紙には、時候と初めの挨拶を入れません。")
+                      .arg(l.opening)
+                : QString());
+    m_leftOut->setVisible(leftOut);
+
+    const QString text = letter::plainText(l);
+    if (m_preview->toPlainText() != text)
+        m_preview->setPlainText(text);
+
+    const bool unsaved = hasUnsavedChanges();
+    setWindowModified(unsaved);
+    if (!m_recovery || !m_recovery->isUsable())
+        return;
+    if (!unsaved) {
+        m_recoveryTimer->stop();
+        m_recovery->remove();
+    } else if (!m_recoveryTimer->isActive()) {
+        m_recoveryTimer->start();
+    }
+}
+
+bool PadWindow::hasUnsavedChanges() const
+{
+    return !m_saved || *m_saved != m_editor.letter();
+}
+
+void PadWindow::markSaved(const QString &path, std::optional<letter::Letter> saved)
+{
+    m_path = path;
+    m_saved = std::move(saved);
+    if (path.isEmpty()) {
+        setWindowFilePath({});
+        setWindowTitle(QStringLiteral("無題[*]"));
+    } else {
+        setWindowTitle({});
+        setWindowFilePath(path);
+    }
+    showLetter();
+}
+
+bool PadWindow::writeRecovery()
+{
+    if (!m_recovery || !hasUnsavedChanges())
+        return true;
+    const QString error = m_recovery->write(m_editor.letter(), m_path);
+    if (!error.isEmpty())
+        statusBar()->showMessage(QStringLiteral("復元用の控えを保存できません: ") + error);
+    return error.isEmpty();
+}
+
+void PadWindow::newLetter()
+{
+    if (!settleUnsavedChanges())
+        return;
+    m_editor.newLetter();
+    markSaved({}, m_editor.letter());
+}
+
+void PadWindow::open()
+{
+    if (!settleUnsavedChanges())
+        return;
+    const QString path = chooseDraftPath(false);
+    if (!path.isEmpty())
+        openDraft(path);
+}
+
+bool PadWindow::openDraft(const QString &path)
+{
+    const letter::DraftRead read = letter::readDraft(path);
+    if (!read.letter) {
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("下書きを開けません"),
+            QStringLiteral("%1 は開けません。\n%2").arg(QFileInfo(path).fileName(), read.error),
+            QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("openError"));
+        box.exec();
+        return false;
+    }
+    m_editor.load(*read.letter);
+    markSaved(path, m_editor.letter());
+    return true;
+}
+
+void PadWindow::save()
+{
+    if (m_path.isEmpty())
+        saveAs();
+    else
+        saveDraft(m_path);
+}
+
+void PadWindow::saveAs()
+{
+    const QString path = chooseDraftPath(true);
+    if (!path.isEmpty())
+        saveDraft(path);
+}
+
+bool PadWindow::saveDraft(const QString &path)
+{
+    const letter::Letter written = m_editor.letter();
+    const QString error = letter::writeDraft(written, path);
+    if (!error.isEmpty()) {
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("保存できません"),
+            QStringLiteral("%1 に保存できません。\n%2").arg(QFileInfo(path).fileName(), error),
+            QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("saveError"));
+        box.exec();
+        return false;
+    }
+    markSaved(path, written);
+    return true;
+}
+
+QString PadWindow::chooseDraftPath(bool forSaving)
+{
+    QFileDialog dialog(this,
+                       forSaving ? QStringLiteral("下書きを保存") : QStringLiteral("下書きを開く"));
+    dialog.setObjectName(QStringLiteral("draftDialog"));
+    // Qt's own dialog behaves the same on every desktop, and a test can type a path into it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(
+        {QStringLiteral("便箋の下書き (*.json)"), QStringLiteral("すべてのファイル (*)")});
+    if (forSaving) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("json"));
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!m_path.isEmpty())
+            dialog.selectFile(m_path);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool PadWindow::settleUnsavedChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("変更を保存しますか"),
+        QStringLiteral("%1 への変更を保存しますか?")
+            .arg(m_path.isEmpty() ? QStringLiteral("無題の手紙") : QFileInfo(m_path).fileName()),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("unsavedQuestion"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        save();
+        return !hasUnsavedChanges();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PadWindow::copyLetter()
+{
+    auto *data = new QMimeData;
+    data->setText(letter::plainText(m_editor.letter()));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    statusBar()->showMessage(QStringLiteral("手紙をコピーしました"), 3000);
+}
+
+void PadWindow::offerRecovery()
+{
+    if (!m_recovery)
+        return;
+    const std::optional<Recovery::Orphan> orphan = m_recovery->takeOrphan();
+    if (!orphan)
+        return;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("手紙を復元しますか"),
+                    QStringLiteral("前回、保存されないまま終わった手紙があります。復元しますか?"),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("recoveryQuestion"));
+    QPushButton *restore = box.addButton(QStringLiteral("復元する"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("破棄する"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    if (box.clickedButton() == restore) {
+        m_editor.load(orphan->letter);
+        std::optional<letter::Letter> onDisk;
+        if (!orphan->draftPath.isEmpty())
+            onDisk = letter::readDraft(orphan->draftPath).letter;
+        markSaved(orphan->draftPath, onDisk);
+        // The old copy goes only once this pad has its own; else it is offered again.
+        if (!writeRecovery())
+            return;
+    }
+    m_recovery->settleOrphan();
+}
+
+void PadWindow::closeEvent(QCloseEvent *event)
+{
+    if (!settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    m_recoveryTimer->stop();
+    if (m_recovery)
+        m_recovery->remove();
+    event->accept();
+}
+
+} // namespace pad

@@ -1,0 +1,77 @@
+#pragma once
+// The letter pad: one field per part of the letter, in letter order, and the letter as it will
+// be pasted beside them. The fields only ask the letter::Editor for changes; what they show is
+// always read back from it.
+#include "letter/editor.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+
+namespace pad {
+
+class Recovery;
+
+class PadWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // `today` dates a new letter; the recovery copy goes to `recoveryDirectory` (none if empty).
+    PadWindow(std::function<QDate()> today, const QString &recoveryDirectory,
+              QWidget *parent = nullptr);
+    ~PadWindow() override;
+
+    letter::Editor &editor() { return m_editor; }
+    QString draftPath() const { return m_path; }
+    bool hasUnsavedChanges() const;
+
+public slots:
+    void newLetter();
+    void open();
+    void save();
+    void saveAs();
+    void copyLetter();
+    // A copy left by a pad that ended without closing: asks whether to take it up.
+    void offerRecovery();
+
+    // The dialog-free halves of open and save. False, after telling the writer, on failure.
+    bool openDraft(const QString &path);
+    bool saveDraft(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void build();
+    void buildMenus();
+    void showLetter();
+    void markSaved(const QString &path, std::optional<letter::Letter> saved);
+    bool writeRecovery();
+    bool settleUnsavedChanges(); // false: the writer cancelled
+    QString chooseDraftPath(bool forSaving);
+
+    letter::Editor m_editor;
+    std::unique_ptr<Recovery> m_recovery;
+    QTimer *m_recoveryTimer = nullptr;
+    QString m_path;
+    std::optional<letter::Letter> m_saved; // what the draft on disk holds; none: unknown
+
+    QComboBox *m_opening = nullptr, *m_season = nullptr, *m_greeting = nullptr,
+              *m_transition = nullptr, *m_closingWords = nullptr, *m_closing = nullptr,
+              *m_honorific = nullptr, *m_postscript = nullptr;
+    QLineEdit *m_sender = nullptr, *m_addressee = nullptr;
+    QPlainTextEdit *m_body = nullptr;
+    QDateEdit *m_date = nullptr;
+    QLabel *m_dateText = nullptr, *m_openingNote = nullptr, *m_seasonNote = nullptr,
+           *m_honorificNote = nullptr, *m_leftOut = nullptr;
+    QPlainTextEdit *m_preview = nullptr;
+};
+
+} // namespace pad
