@@ -1,0 +1,547 @@
+// The letter pad's window: its fields, what they show of the letter model's rules, the copy,
+// drafts, the unsaved-changes question and the recovery copy.
+#include "letter/draft.h"
+#include "letter/rules.h"
+#include "pad/padwindow.h"
+#include "pad/recovery.h"
+#include "sections/designs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <sys/stat.h>
+
+namespace {
+
+const QDate today(2026, 12, 20);
+
+// Presses `button` on the next message box as soon as it is the active modal widget, and
+// remembers which box it was.
+class Answer : public QObject {
+public:
+    explicit Answer(std::function<QAbstractButton *(QMessageBox *)> choose) : m_choose(choose)
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !m_name.isEmpty())
+                return;
+            m_name = box->objectName();
+            m_text = box->text();
+            m_choose(box)->click();
+        });
+        m_timer.start();
+    }
+    static Answer *with(QMessageBox::StandardButton button)
+    {
+        return new Answer([button](QMessageBox *box) { return box->button(button); });
+    }
+    static Answer *withText(const QString &caption)
+    {
+        return new Answer([caption](QMessageBox *box) {
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == caption)
+                    return b;
+            return box->buttons().constFirst();
+        });
+    }
+    QString name() const { return m_name; }
+    QString text() const { return m_text; }
+
+private:
+    std::function<QAbstractButton *(QMessageBox *)> m_choose;
+    QTimer m_timer;
+    QString m_name, m_text;
+};
+
+// What a user does with an editable choice: picks an entry from its list.
+void choose(QComboBox *box, const QString &itemText)
+{
+    const int index = box->findText(itemText);
+    QVERIFY2(index >= 0, qPrintable(itemText));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// Japanese arrives as the input method's commit, not as key presses.
+void typeText(QWidget *field, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
+}
+
+void typeInto(QComboBox *box, const QString &text)
+{
+    box->lineEdit()->selectAll();
+    typeText(box->lineEdit(), text);
+}
+
+} // namespace
+
+class PadTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<pad::PadWindow> m_pad;
+
+    template <typename T = QWidget> T *field(const char *name)
+    {
+        T *widget = m_pad->findChild<T *>(QLatin1StringView(name));
+        if (!widget)
+            qWarning("no %s", name);
+        return widget;
+    }
+    QString recoveryDir() const { return m_dir.filePath(QStringLiteral("state/tsuzuripo")); }
+    QString preview() { return field<QPlainTextEdit>("preview")->toPlainText(); }
+    void makePad()
+    {
+        m_pad = std::make_unique<pad::PadWindow>([] { return today; }, recoveryDir());
+        m_pad->show();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QApplication::clipboard()->clear();
+        makePad();
+    }
+    void cleanup()
+    {
+        if (m_pad)
+            m_pad->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_pad.reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void everyFieldIsLabelledAndNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        const QList<QPair<const char *, const char16_t *>> fields{
+            {"opening", u"頭語"},    {"season", u"時候"},    {"greeting", u"初めの挨拶"},
+            {"transition", u"起語"}, {"body", u"本文"},      {"closingWords", u"締めの言葉"},
+            {"closing", u"結語"},    {"date", u"日付"},      {"sender", u"署名"},
+            {"addressee", u"宛名"},  {"honorific", u"敬称"}, {"postscript", u"副文"}};
+        for (const auto &[name, label] : fields)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf16(label);
+    }
+    void everyFieldIsLabelledAndNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QWidget *widget = m_pad->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->accessibleName(), label);
+        QLabel *caption = nullptr;
+        for (QLabel *l : m_pad->findChildren<QLabel *>())
+            if (l->buddy() == widget)
+                caption = l;
+        QVERIFY2(caption, "no visible label has the field as its buddy");
+        QVERIFY(caption->isVisible());
+        QVERIFY(caption->text().startsWith(label + u'('));
+    }
+
+    void phraseFieldsOfferTheWindowsEntries()
+    {
+        // Every phrase of the section windows' tables, and only those, in their order.
+        const auto phrases = [](const sections::Design &design) {
+            QStringList list;
+            for (const sections::Entry &entry : design.entries)
+                list << entry.phrase.toString();
+            return list;
+        };
+        const auto items = [this](const char *name) {
+            QStringList list;
+            auto *box = field<QComboBox>(name);
+            for (int i = 0; i < box->count(); ++i)
+                list << box->itemText(i);
+            return list;
+        };
+        QCOMPARE(items("season"), phrases(sections::form1));
+        QCOMPARE(items("greeting"), phrases(sections::form4));
+        QCOMPARE(items("transition"), phrases(sections::form7));
+        QCOMPARE(items("closingWords"), phrases(sections::form10));
+        QCOMPARE(items("postscript"), phrases(sections::form8));
+        QCOMPARE(items("honorific").first(), QStringLiteral("様"));
+        QCOMPARE(items("honorific").size(), qsizetype(sections::form9.entries.size()));
+        QVERIFY(items("opening").contains(QStringLiteral("前略")));
+        QVERIFY(!items("opening").contains(QStringLiteral("かしこ")));
+        QVERIFY(items("closing").contains(QStringLiteral("かしこ")));
+        QVERIFY(!items("closing").contains(QStringLiteral("取り急ぎ申し上げます。")));
+    }
+
+    void newLetterStartsAsAWriterExpects()
+    {
+        QCOMPARE(field<QComboBox>("opening")->currentText(), QStringLiteral("拝啓"));
+        QCOMPARE(field<QComboBox>("closing")->currentText(), QStringLiteral("敬具"));
+        QCOMPARE(field<QComboBox>("season")->currentText(), QStringLiteral("師走の候、"));
+        QCOMPARE(field<QDateEdit>("date")->date(), today);
+        QCOMPARE(field<QLabel>("dateText")->text(), QStringLiteral("令和8年12月20日"));
+        QVERIFY(field<QLineEdit>("sender")->text().isEmpty());
+        QVERIFY(field<QComboBox>("greeting")->currentText().isEmpty());
+        QCOMPARE(m_pad->windowTitle(), QStringLiteral("無題[*]"));
+        QVERIFY(!m_pad->isWindowModified());
+        QVERIFY(field<QLabel>("openingNote")->text().startsWith(QStringLiteral("拝啓は")));
+        QVERIFY(field<QLabel>("seasonNote")->text().startsWith(QStringLiteral("１２月")));
+        QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
+    }
+
+    void thePairRuleShowsInTheFields()
+    {
+        auto *opening = field<QComboBox>("opening");
+        auto *closing = field<QComboBox>("closing");
+        choose(opening, QStringLiteral("謹啓"));
+        QCOMPARE(closing->currentText(), QStringLiteral("謹白"));
+        QVERIFY(field<QLabel>("openingNote")->text().startsWith(QStringLiteral("拝啓より")));
+        typeInto(closing, QStringLiteral("敬白"));
+        choose(opening, QStringLiteral("拝啓"));
+        QCOMPARE(opening->currentText(), QStringLiteral("拝啓"));
+        QCOMPARE(closing->currentText(), QStringLiteral("敬白")); // changed by hand: it stays
+        choose(closing, QStringLiteral("かしこ"));
+        QCOMPARE(opening->currentText(), QStringLiteral("拝啓"));
+        QCOMPARE(closing->currentText(), QStringLiteral("かしこ"));
+        QVERIFY(m_pad->isWindowModified());
+    }
+
+    void aLeftOutPreambleShowsWhy()
+    {
+        auto *season = field<QComboBox>("season");
+        auto *greeting = field<QComboBox>("greeting");
+        choose(greeting, sections::form4.entries[0].phrase.toString());
+        QVERIFY(preview().startsWith(QStringLiteral("拝啓　師走の候、時下")));
+        choose(field<QComboBox>("opening"), QStringLiteral("前略"));
+        QCOMPARE(field<QComboBox>("closing")->currentText(), QStringLiteral("草々"));
+        QVERIFY(!season->isEnabled());
+        QVERIFY(!greeting->isEnabled());
+        auto *why = field<QLabel>("leftOut");
+        QVERIFY(why->isVisible());
+        QVERIFY(why->text().contains(QStringLiteral("前略")));
+        QVERIFY(preview().startsWith(QStringLiteral("前略\n")));
+        choose(field<QComboBox>("opening"), QStringLiteral("拝啓"));
+        QVERIFY(season->isEnabled());
+        QVERIFY(!why->isVisible());
+        QVERIFY(preview().startsWith(QStringLiteral("拝啓　師走の候、時下")));
+    }
+
+    void theSeasonFollowsTheDateUntilChosen()
+    {
+        auto *date = field<QDateEdit>("date");
+        auto *season = field<QComboBox>("season");
+        date->setDate(QDate(2027, 1, 7));
+        QCOMPARE(season->currentText(), QStringLiteral("新春の候、"));
+        QCOMPARE(field<QLabel>("dateText")->text(), QStringLiteral("令和9年1月7日"));
+        date->setDate(QDate(2026, 12, 21));
+        QCOMPARE(season->currentText(), QStringLiteral("歳末のみぎり、"));
+        choose(season, QStringLiteral("初秋の候、"));
+        date->setDate(QDate(2027, 5, 1));
+        QCOMPARE(season->currentText(), QStringLiteral("初秋の候、"));
+        date->setDate(date->minimumDate()); // shown as "no date"
+        QVERIFY(!m_pad->editor().letter().date.isValid());
+        QVERIFY(field<QLabel>("dateText")->text().isEmpty());
+    }
+
+    void theHonorificFollowsTheName()
+    {
+        typeText(field<QLineEdit>("addressee"), QStringLiteral("山田太郎"));
+        choose(field<QComboBox>("honorific"), QStringLiteral("先生"));
+        QCOMPARE(m_pad->editor().letter().honorific, QStringLiteral("先生"));
+        QCOMPARE(field<QLabel>("honorificNote")->text(), QStringLiteral("教師・医者など。"));
+        QVERIFY(preview().endsWith(QStringLiteral("\n山田太郎先生")));
+    }
+
+    void selfReferenceGoesInAtTheCaret()
+    {
+        auto *body = field<QPlainTextEdit>("body");
+        typeText(body, QStringLiteral("はこのたび"));
+        QTextCursor caret = body->textCursor();
+        caret.setPosition(0);
+        body->setTextCursor(caret);
+        auto *button = field<QToolButton>("selfReference");
+        QAction *word = nullptr;
+        for (QAction *action : button->menu()->actions())
+            if (action->text() == QStringLiteral("小生"))
+                word = action;
+        QVERIFY(word);
+        word->trigger();
+        QCOMPARE(body->toPlainText(), QStringLiteral("小生はこのたび"));
+        QCOMPARE(m_pad->editor().letter().body, QStringLiteral("小生はこのたび"));
+        QCOMPARE(body->textCursor().position(), 2);
+    }
+
+    void copyPutsExactlyTheLetterAsPlainText()
+    {
+        choose(field<QComboBox>("greeting"), sections::form4.entries[0].phrase.toString());
+        choose(field<QComboBox>("transition"), QStringLiteral("さて"));
+        typeText(field<QPlainTextEdit>("body"), QStringLiteral("一段目"));
+        QTest::keyClick(field<QPlainTextEdit>("body"), Qt::Key_Return);
+        typeText(field<QPlainTextEdit>("body"), QStringLiteral("二段目"));
+        choose(field<QComboBox>("closingWords"), QStringLiteral("まずはご挨拶まで。"));
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        typeText(field<QLineEdit>("addressee"), QStringLiteral("山田太郎"));
+        choose(field<QComboBox>("honorific"), QStringLiteral("様"));
+        const QString expected =
+            QStringLiteral("拝啓　師走の候、時下益々ご清祥のこととお慶び申し上げます。\n"
+                           "　さて、一段目\n　二段目\n　まずはご挨拶まで。\n敬具\n\n"
+                           "令和8年12月20日\n鈴木一郎\n山田太郎様");
+        QCOMPARE(preview(), expected);
+
+        QTest::mouseClick(field<QPushButton>("copyLetter"), Qt::LeftButton);
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
+        QCOMPARE(data->text(), expected);
+
+        QApplication::clipboard()->clear();
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        QTest::keyClick(m_pad.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    void draftRoundTrip()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("手紙.json"));
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        choose(field<QComboBox>("opening"), QStringLiteral("前略"));
+        QVERIFY(m_pad->isWindowModified());
+        QVERIFY(m_pad->saveDraft(path));
+        QVERIFY(!m_pad->isWindowModified());
+        QCOMPARE(m_pad->windowFilePath(), path);
+        QCOMPARE(m_pad->windowTitle(), QStringLiteral("手紙.json[*]"));
+        const letter::Letter saved = m_pad->editor().letter();
+
+        m_pad->newLetter(); // nothing unsaved: no question
+        QVERIFY(field<QLineEdit>("sender")->text().isEmpty());
+        QCOMPARE(m_pad->windowTitle(), QStringLiteral("無題[*]"));
+        QVERIFY(m_pad->openDraft(path));
+        QCOMPARE(m_pad->editor().letter(), saved);
+        QCOMPARE(field<QLineEdit>("sender")->text(), QStringLiteral("鈴木一郎"));
+        QCOMPARE(field<QComboBox>("closing")->currentText(), QStringLiteral("草々"));
+        QVERIFY(!field<QComboBox>("season")->isEnabled());
+        QVERIFY(!m_pad->isWindowModified());
+        // Typing back what the draft holds leaves nothing unsaved.
+        QTest::keyClick(field<QLineEdit>("sender"), Qt::Key_A);
+        QVERIFY(m_pad->isWindowModified());
+        QTest::keyClick(field<QLineEdit>("sender"), Qt::Key_Backspace);
+        QVERIFY(!m_pad->isWindowModified());
+    }
+
+    void aBadDraftIsRefusedAndChangesNothing()
+    {
+        const QString bad = m_dir.filePath(QStringLiteral("bad.json"));
+        const QByteArray content =
+            R"({"format": "tsuzuripo-letter", "version": 1, "date": "2026-02-30"})";
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+        const letter::Letter before = m_pad->editor().letter();
+
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        QVERIFY(!m_pad->openDraft(bad));
+        QCOMPARE(answer->name(), QStringLiteral("openError"));
+        QVERIFY(answer->text().contains(QStringLiteral("bad.json")));
+        QCOMPARE(m_pad->editor().letter(), before);
+        QCOMPARE(field<QLineEdit>("sender")->text(), QStringLiteral("鈴木"));
+        QVERIFY(m_pad->draftPath().isEmpty());
+        QVERIFY(m_pad->isWindowModified());
+        QFile again(bad);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), content);
+    }
+
+    void aFailedSaveKeepsTheChanges()
+    {
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        QVERIFY(!m_pad->saveDraft(m_dir.filePath(QStringLiteral("no/such/folder/a.json"))));
+        QCOMPARE(answer->name(), QStringLiteral("saveError"));
+        QVERIFY(m_pad->isWindowModified());
+        QVERIFY(m_pad->draftPath().isEmpty());
+    }
+
+    void closingWithUnsavedChangesAsks_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    }
+    void closingWithUnsavedChangesAsks()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        const QString path = m_dir.filePath(QStringLiteral("draft.json"));
+        QVERIFY(m_pad->saveDraft(path));
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::StandardButton(button)));
+        QCOMPARE(m_pad->close(), closed);
+        QCOMPARE(answer->name(), QStringLiteral("unsavedQuestion"));
+        QVERIFY(answer->text().contains(QStringLiteral("draft.json")));
+        QCOMPARE(m_pad->isVisible(), !closed);
+        QCOMPARE(letter::readDraft(path).letter->sender,
+                 saved ? QStringLiteral("鈴木") : QString());
+    }
+
+    void newLetterAsksFirstToo()
+    {
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Cancel));
+        m_pad->newLetter();
+        QCOMPARE(answer->name(), QStringLiteral("unsavedQuestion"));
+        QCOMPARE(field<QLineEdit>("sender")->text(), QStringLiteral("鈴木"));
+        answer.reset(Answer::with(QMessageBox::Discard));
+        m_pad->newLetter();
+        QVERIFY(field<QLineEdit>("sender")->text().isEmpty());
+        QVERIFY(!m_pad->isWindowModified());
+    }
+
+    void recoveryCopyTrailsTheTyping()
+    {
+        auto *timer = m_pad->findChild<QTimer *>(QStringLiteral("recoveryTimer"));
+        QVERIFY(timer);
+        QVERIFY(!timer->isActive()); // nothing unsaved, nothing to keep
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->isSingleShot());
+        QVERIFY(timer->interval() <= 2000);
+        // Further typing does not push the copy back.
+        const int left = timer->remainingTime();
+        QTest::qWait(20);
+        typeText(field<QLineEdit>("sender"), QStringLiteral("一郎"));
+        QVERIFY(timer->remainingTime() <= left);
+
+        timer->start(0);
+        QDir dir(recoveryDir());
+        QTRY_COMPARE(dir.entryList({QStringLiteral("*.json")}).size(), 1);
+        const QString copy = dir.filePath(dir.entryList({QStringLiteral("*.json")}).first());
+        QCOMPARE(letter::readDraft(copy).letter, m_pad->editor().letter());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(::stat(QFile::encodeName(recoveryDir()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+
+        // Saved: no unsaved changes, so no copy.
+        QVERIFY(m_pad->saveDraft(m_dir.filePath(QStringLiteral("a.json"))));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(!timer->isActive());
+        typeText(field<QLineEdit>("sender"), QStringLiteral("様"));
+        timer->start(0);
+        QTRY_VERIFY(QFile::exists(copy));
+        // A clean close removes it.
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Discard));
+        QVERIFY(m_pad->close());
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    void theNextStartOffersALeftCopy_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("restore") << QStringLiteral("復元する") << true;
+        QTest::newRow("discard") << QStringLiteral("破棄する") << false;
+    }
+    void theNextStartOffersALeftCopy()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, restored);
+        // A pad that was killed: its copy stays, its lock went with it.
+        const QString draft = m_dir.filePath(QStringLiteral("元.json"));
+        QVERIFY(m_pad->saveDraft(draft));
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        const letter::Letter typed = m_pad->editor().letter();
+        {
+            pad::Recovery gone(recoveryDir());
+            QVERIFY(gone.write(typed, draft).isEmpty());
+            const QString path = gone.path();
+            QFile::copy(path, path + QStringLiteral(".kept"));
+            gone.remove();
+            QFile::rename(path + QStringLiteral(".kept"), path);
+        }
+        m_pad.reset(); // closes without asking: its destructor removes only its own copy
+        makePad();
+        std::unique_ptr<Answer> answer(Answer::withText(button));
+        m_pad->offerRecovery();
+        QCOMPARE(answer->name(), QStringLiteral("recoveryQuestion"));
+        QCOMPARE(m_pad->editor().letter() == typed, restored);
+        QCOMPARE(field<QLineEdit>("sender")->text(),
+                 restored ? QStringLiteral("鈴木一郎") : QString());
+        QCOMPARE(m_pad->draftPath(), restored ? draft : QString());
+        QCOMPARE(m_pad->isWindowModified(), restored);
+        QDir dir(recoveryDir());
+        // Restored, the old copy made way for this pad's own; declined, it is gone.
+        QCOMPARE(dir.entryList({QStringLiteral("*.json")}).size(), restored ? 1 : 0);
+        answer.reset(Answer::with(QMessageBox::Ok));
+        m_pad->offerRecovery(); // offered once only
+        QVERIFY(answer->name().isEmpty());
+    }
+
+    void aRunningPadsCopyIsNotOffered()
+    {
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+        m_pad->findChild<QTimer *>(QStringLiteral("recoveryTimer"))->start(0);
+        QTRY_COMPARE(QDir(recoveryDir()).entryList({QStringLiteral("*.json")}).size(), 1);
+        pad::PadWindow second([] { return today; }, recoveryDir());
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        second.offerRecovery();
+        QCoreApplication::processEvents();
+        QVERIFY(answer->name().isEmpty());
+    }
+
+    void anUnsafeRecoveryFolderIsRefused()
+    {
+        // A link planted where the folder should be: nothing is written through it.
+        const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("planted"))));
+        const QString link = m_dir.filePath(QStringLiteral("planted/tsuzuripo"));
+        QVERIFY(QFile::link(elsewhere, link));
+        pad::Recovery recovery(link);
+        QVERIFY(!recovery.isUsable());
+        QVERIFY(!recovery.error().isEmpty());
+        QVERIFY(!recovery.write(m_pad->editor().letter(), {}).isEmpty());
+        QVERIFY(QDir(elsewhere).isEmpty());
+    }
+
+    void recoveryFolderByTheBaseDirectoryRules()
+    {
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", "/x/state");
+        QCOMPARE(pad::Recovery::defaultDirectory(), QStringLiteral("/x/state/tsuzuripo"));
+        qputenv("XDG_STATE_HOME", "relative/state"); // not absolute: ignored
+        QCOMPARE(pad::Recovery::defaultDirectory(),
+                 QDir::homePath() + QStringLiteral("/.local/state/tsuzuripo"));
+        qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(pad::Recovery::defaultDirectory(),
+                 QDir::homePath() + QStringLiteral("/.local/state/tsuzuripo"));
+        if (!state.isNull())
+            qputenv("XDG_STATE_HOME", state);
+    }
+};
+
+QTEST_MAIN(PadTest)
+#include "tst_pad.moc"
