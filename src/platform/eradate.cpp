@@ -7,7 +7,7 @@
 
 namespace platform {
 
-QString eraDate(QDate date)
+EraParts eraParts(QDate date)
 {
     if (!date.isValid())
         return {};
@@ -36,9 +36,17 @@ QString eraDate(QDate date)
     if (U_FAILURE(status) || era.isEmpty())
         return {};
 
-    return QString(reinterpret_cast<const QChar *>(era.getBuffer()), era.length()) +
-           QString::number(eraYear) + u'年' + QString::number(date.month()) + u'月' +
-           QString::number(date.day()) + u'日';
+    return {QString(reinterpret_cast<const QChar *>(era.getBuffer()), era.length()), eraYear,
+            date.month(), date.day(), true};
+}
+
+QString eraDate(QDate date)
+{
+    const EraParts parts = eraParts(date);
+    if (!parts.valid)
+        return {};
+    return parts.era + QString::number(parts.year) + u'年' + QString::number(parts.month) + u'月' +
+           QString::number(parts.day) + u'日';
 }
 
 } // namespace platform

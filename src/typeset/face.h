@@ -1,0 +1,22 @@
+#pragma once
+// What the layout and the painter share of a Face: the raw font Qt draws with and the HarfBuzz
+// font made from the same tables.
+#include "typeset/typeset.h"
+
+#include <QRawFont>
+#include <hb.h>
+
+namespace typeset {
+
+struct Face::Private {
+    QRawFont raw; // drawn with; set to each glyph's size before drawing
+    hb_face_t *hbFace = nullptr;
+    hb_font_t *hbFont = nullptr; // at the face's units per em
+    int upem = 0;
+    qreal ascent = 0; // top of the em box above the baseline, in em
+    QString error;
+
+    ~Private();
+};
+
+} // namespace typeset

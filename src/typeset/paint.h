@@ -1,0 +1,27 @@
+#pragma once
+// One painter for every device: the pad's preview, the printer and the PDF.
+#include "typeset/typeset.h"
+
+#include <QPageLayout>
+
+class QPainter;
+class QPrinter;
+
+namespace typeset {
+
+// Draws page `page` of `document`, scaled to fit `target` (device coordinates) and centred in
+// it. Paints no background: the caller's device or paper is the paper.
+void paintPage(QPainter &painter, const Document &document, int page, const QRectF &target);
+
+// The document's paper (JIS B5 or A4, portrait) without margins, for a printer or PDF writer.
+QPageLayout pageLayout(const Document &document);
+
+// Writes every page through a temporary file in the target's folder, renamed on success, so a
+// failure leaves the target as it was. Empty on success, else the error in one line.
+QString writePdf(const Document &document, const QString &path);
+
+// Prints every page on `printer` as it is set (the pad applies pageLayout() before the dialog),
+// each page fitted to the printer's paper. Empty on success, else the error in one line.
+QString print(const Document &document, QPrinter &printer);
+
+} // namespace typeset

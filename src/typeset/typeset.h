@@ -1,0 +1,80 @@
+#pragma once
+// The letter set on pages of a square grid: placed glyphs of the face's own ids, and the rules
+// between the columns. It knows nothing of painting; the preview, the printer and the PDF all
+// draw the same Document through paint.h, so the three always agree.
+#include "letter/letter.h"
+
+#include <QLineF>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+
+namespace typeset {
+
+class Face;
+
+struct Settings {
+    std::shared_ptr<const Face> face; // null: layOut opens IPAMincho itself (slow: once per call)
+    bool rules = true;                // 縦罫 (横罫 when horizontal)
+    // A grid of its own instead of the paper's, on a page just large enough; for tests.
+    int lines = 0; // columns when vertical, lines when horizontal; 0: the paper's
+    int cells = 0; // cells along one line; 0: the paper's
+};
+
+struct Glyph {
+    quint32 id = 0;   // glyph id in the face
+    QPointF position; // the glyph's origin (left end of its baseline), in points on the page
+    qreal size = 0;   // em size in points
+    int rotation = 0; // degrees clockwise about `position`: 0 or 90
+    int source = -1;  // index into Document::text of the character it comes from
+    QPoint cell;      // (column, row): vertical columns count from the right, rows from the top
+};
+
+struct Page {
+    QList<Glyph> glyphs;
+    QList<QLineF> rules; // in points
+};
+
+struct Document {
+    letter::Direction direction = letter::Direction::Vertical;
+    letter::Paper paper = letter::Paper::B5;
+    QSizeF pageSize;   // in points; JIS B5 (182 × 257 mm) or A4
+    QRectF area;       // the grid's cells on the page, in points
+    qreal cell = 0;    // the cell's side, in points
+    qreal pitch = 0;   // from one line (column) to the next, in points
+    int lines = 0;     // columns (vertical) or lines (horizontal) per page
+    int cells = 0;     // cells per line
+    QString text;      // the parts as set (the vertical date in kanji), joined by LF
+    QList<Page> pages; // at least one
+    QString error;     // set when the face could not be opened; pages are then blank
+};
+
+// The face that shapes and draws: IPAMincho as QFont resolves it, its tables fed to HarfBuzz,
+// so the glyph ids drawn are the ones shaped. Open one per program and share it.
+class Face {
+public:
+    static std::shared_ptr<const Face> open(const QString &family = QStringLiteral("IPAMincho"));
+    ~Face();
+    Face(const Face &) = delete;
+    Face &operator=(const Face &) = delete;
+
+    bool isValid() const;
+    QString error() const;      // one line when not valid
+    QString familyName() const; // as the font names itself
+
+    struct Private;
+    const Private &d() const { return *m_d; }
+
+private:
+    explicit Face(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> m_d;
+};
+
+// The letter as written (parts left out by the letter's rules stay out), set on pages.
+Document layOut(const letter::Letter &letter, const Settings &settings);
+
+} // namespace typeset
