@@ -125,13 +125,11 @@ void setFieldText(QLineEdit *line, const QString &text)
         line->setText(text);
 }
 
-QString noteOf(std::span<const sections::Entry> entries,
-               const std::function<bool(const sections::Entry &)> &matches)
+void showNote(QLabel *note, std::span<const sections::Entry> entries, int position)
 {
-    for (const sections::Entry &entry : entries)
-        if (matches(entry))
-            return entry.note.toString();
-    return {};
+    const QString text = position >= 0 ? entries[position].note.trimmed().toString() : QString();
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
 }
 
 } // namespace
@@ -384,27 +382,12 @@ void PadWindow::showLetter()
     setFieldText(m_honorific, l.honorific);
     setFieldText(m_postscript, l.postscript);
 
-    QString pairNote = noteOf(sections::form3.entries, [&](const sections::Entry &entry) {
-        return letter::splitOpeningEntry(entry.phrase).opening == l.opening;
-    });
-    if (pairNote.isEmpty())
-        pairNote = noteOf(sections::form3.entries, [&](const sections::Entry &entry) {
-            const letter::OpeningPair pair = letter::splitOpeningEntry(entry.phrase);
-            return pair.opening.isNull() && pair.closing == l.closing;
-        });
-    m_openingNote->setText(pairNote.trimmed());
-    m_openingNote->setVisible(!pairNote.isEmpty());
-    const QString seasonNote = noteOf(sections::form1.entries, [&](const sections::Entry &entry) {
-        return entry.phrase == l.season;
-    });
-    m_seasonNote->setText(seasonNote.trimmed());
-    m_seasonNote->setVisible(!seasonNote.isEmpty());
-    const QString honorificNote =
-        noteOf(sections::form9.entries, [&](const sections::Entry &entry) {
-            return letter::honorificFromPhrase(entry.phrase) == l.honorific;
-        });
-    m_honorificNote->setText(honorificNote.trimmed());
-    m_honorificNote->setVisible(!honorificNote.isEmpty());
+    int pair = letter::openingPositionOf(l.opening);
+    if (pair < 0)
+        pair = letter::closingPositionOf(l.closing);
+    showNote(m_openingNote, sections::form3.entries, pair);
+    showNote(m_seasonNote, sections::form1.entries, letter::seasonPositionOf(l.season));
+    showNote(m_honorificNote, sections::form9.entries, letter::honorificPositionOf(l.honorific));
 
     const bool leftOut = m_editor.preambleLeftOut();
     m_season->setEnabled(!leftOut);
