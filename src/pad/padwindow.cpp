@@ -113,10 +113,13 @@ QFormLayout *group(QVBoxLayout *column, const QString &title)
     return form;
 }
 
+// The list's current entry follows the text, so the arrow keys step on from it.
 void setFieldText(QComboBox *box, const QString &text)
 {
-    if (box->currentText() != text)
-        box->setEditText(text);
+    if (box->currentText() == text)
+        return;
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
 }
 
 void setFieldText(QLineEdit *line, const QString &text)
@@ -542,6 +545,10 @@ bool PadWindow::settleUnsavedChanges()
             .arg(m_path.isEmpty() ? QStringLiteral("無題の手紙") : QFileInfo(m_path).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("unsavedQuestion"));
+    // Qt's own captions are English unless its translations are installed.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存する(&S)"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("保存しない(&D)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -1,0 +1,196 @@
+"""The letter pad driven from outside: fields filled with keys, the letter copied and read back
+with xclip, a draft saved through the file dialog and printed with --text, and a kill -9 while
+typing taken up again on the next start."""
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import unittest
+
+from harness import Desktop, poll
+
+PAD = os.environ.get("BINSEN_BIN", os.path.join(os.path.dirname(__file__), "../../build/bin/tsuzuripo-binsen"))
+APP = "ツヅリポ 便箋"
+UNTITLED = f"無題 — {APP}"
+UNTITLED_MODIFIED = f"無題* — {APP}"
+RESTORE_QUESTION = f"手紙を復元しますか — {APP}"
+UNSAVED_QUESTION = f"変更を保存しますか — {APP}"
+
+# What the keys below make of a new letter of 20 December 2026: the first entry of 初めの挨拶,
+# さて, the second of 締めの言葉, 様.
+LETTER = ("拝啓　師走の候、時下益々ご清祥のこととお慶び申し上げます。\n"
+          "　さて、Hello\n"
+          "　まずはご挨拶まで。\n"
+          "敬具\n"
+          "\n"
+          "令和8年12月20日\n"
+          "Suzuki\n"
+          "Yamada様")
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:  # replaced between the listing and the read
+        return ""
+
+
+class PadTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.d = Desktop()
+        cls.d.env.update(TZ="Asia/Tokyo", FAKETIME_DONT_FAKE_MONOTONIC="1",
+                         XDG_STATE_HOME=os.path.join(cls.d.tmp, "state"))
+        cls.state = os.path.join(cls.d.tmp, "state", "tsuzuripo")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.stop()
+
+    def setUp(self):
+        shutil.rmtree(self.state, ignore_errors=True)
+
+    def start(self, title=UNTITLED, args=()):
+        library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")[0]
+        program = self.d.start(program=PAD, args=args, title=title,
+                               env={"LD_PRELOAD": library, "FAKETIME": "@2026-12-20 10:00:00"})
+        self.addCleanup(self.kill, program)
+        return program
+
+    def kill(self, program):
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        poll(lambda: not self.d.clients(), what="no windows left")
+
+    def copies(self):
+        return sorted(glob.glob(os.path.join(self.state, "binsen-*.json")))
+
+    def fill_letter(self, window):
+        d = self.d
+        d.key(window, "alt+g", "Down")          # 初めの挨拶: its first entry
+        d.key(window, "alt+k", "Down")          # 起語: さて
+        d.key(window, "alt+b")
+        d.type(window, "Hello")
+        d.key(window, "alt+m", "Down", "Down")  # 締めの言葉: まずはご挨拶まで。
+        d.key(window, "alt+n")
+        d.type(window, "Suzuki")
+        d.key(window, "alt+a")
+        d.type(window, "Yamada")
+        d.key(window, "alt+s", "Down")          # 敬称: 様
+
+    def test_fill_with_keys_and_copy(self):
+        self.start()
+        window = self.d.main
+        self.fill_letter(window)
+        poll(lambda: self.d.window(UNTITLED_MODIFIED), what="the title's unsaved mark")
+        self.d.key(window, "ctrl+shift+c")
+        self.assertEqual(poll(lambda: self.d.clipboard() == LETTER and LETTER,
+                              what=f"the letter on the clipboard, not {self.d.clipboard()!r}"), LETTER)
+        targets = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "TARGETS"],
+                                 env=self.d.env, capture_output=True, text=True, timeout=10).stdout.split()
+        self.assertNotIn("text/html", targets)
+        self.assertNotIn("text/uri-list", targets)
+
+    def test_save_with_the_dialog_then_print_as_text(self):
+        self.start()
+        window = self.d.main
+        self.fill_letter(window)
+        path = os.path.join(self.d.tmp, "letter.json")
+        self.d.key(window, "ctrl+s")
+        dialog = poll(lambda: self.d.window(f"下書きを保存 — {APP}"), what="the save dialog")
+        self.d.type(dialog, path)
+        self.d.key(dialog, "Return")
+        poll(lambda: self.d.window(f"letter.json — {APP}"), what="the draft's name in the title")
+        r = self.d.run([PAD, "--text", path])
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, LETTER + "\n", ""))
+        # Ctrl+S again writes to the same draft without asking.
+        self.d.key(window, "alt+n", "End")
+        self.d.type(window, "X")
+        poll(lambda: self.d.window(f"letter.json* — {APP}"), what="the unsaved mark")
+        self.d.key(window, "ctrl+s")
+        poll(lambda: self.d.window(f"letter.json — {APP}"), what="saved again")
+        self.assertIn("\nSuzukiX\n", self.d.run([PAD, "--text", path]).stdout)
+
+    def test_text_without_a_display(self):
+        env = {k: v for k, v in self.d.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        path = os.path.join(self.d.tmp, "plain.json")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write('{"format": "tsuzuripo-letter", "version": 1, "opening": "前略", '
+                    '"season": "師走の候、", "closing": "草々", "date": "2019-05-01", "future": 1}')
+        r = subprocess.run([PAD, "--text", path], env=env, capture_output=True, timeout=30)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(r.stdout.decode("utf-8"), "前略\n草々\n\n令和1年5月1日\n")
+        for content, what in ((b"{", "not JSON"), ('{"format": "x", "version": 1}'.encode(), "wrong format"),
+                              (b'{"format": "tsuzuripo-letter", "version": 1, "body": 3}', "not a string"),
+                              (b"\xff\xfe", "not UTF-8")):
+            with self.subTest(what):
+                with open(path, "wb") as f:
+                    f.write(content)
+                r = subprocess.run([PAD, "--text", path], env=env, capture_output=True, timeout=30)
+                self.assertNotEqual(r.returncode, 0)
+                self.assertEqual(r.stdout, b"")
+                lines = r.stderr.decode("utf-8").splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn(path, lines[0])
+        r = subprocess.run([PAD, "--text", os.path.join(self.d.tmp, "none.json")], env=env,
+                           capture_output=True, timeout=30)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertEqual(len(r.stderr.splitlines()), 1)
+
+    def test_kill_while_typing_then_restore(self):
+        program = self.start()
+        window = self.d.main
+        self.d.key(window, "alt+n")
+        typed = "Kept through a crash"
+        typist = subprocess.Popen(["xdotool", "type", "--delay", "120", typed], env=self.d.env)
+        # The copy trails the typing by at most 2 s: wait for one that holds some of it.
+        poll(lambda: any('"sender": "Kep' in read(p) for p in self.copies()),
+             what="a recovery copy of the typing")
+        mode = os.stat(self.copies()[0]).st_mode & 0o777
+        self.assertEqual(mode, 0o600)
+        self.assertEqual(os.stat(self.state).st_mode & 0o777, 0o700)
+        program.send_signal(signal.SIGKILL)
+        program.wait()
+        typist.kill()
+        typist.wait()
+        poll(lambda: not self.d.clients(), what="the killed pad's window gone")
+        left = self.copies()
+        self.assertEqual(len(left), 1)
+
+        self.start(title=UNTITLED)
+        question = poll(lambda: self.d.window(RESTORE_QUESTION), what="the offer to restore")
+        self.d.key(question, "Return")  # 復元する
+        poll(lambda: self.d.window(UNTITLED_MODIFIED), what="the restored letter, unsaved")
+        self.d.key(self.d.main, "ctrl+shift+c")
+        text = poll(lambda: "Kep" in (self.d.clipboard() or "") and self.d.clipboard(),
+                    what="the restored letter copied")
+        sender = text.split("\n")[-1]
+        self.assertTrue(typed.startswith(sender) and sender.startswith("Kep"), sender)
+        # The old copy made way for this pad's own.
+        poll(lambda: self.copies() and self.copies() != left, what="the pad's own copy")
+        self.assertFalse(os.path.exists(left[0]))
+
+    def test_closing_with_unsaved_changes_asks(self):
+        program = self.start()
+        window = self.d.main
+        self.d.key(window, "alt+n")
+        self.d.type(window, "Suzuki")
+        poll(lambda: self.d.window(UNTITLED_MODIFIED), what="unsaved")
+        poll(self.copies, what="a recovery copy")
+        self.d.key(window, "ctrl+q")
+        question = poll(lambda: self.d.window(UNSAVED_QUESTION), what="the question")
+        self.d.key(question, "Escape")  # キャンセル: the pad stays
+        poll(lambda: self.d.window(UNSAVED_QUESTION) is None, what="the question gone")
+        self.assertIsNotNone(self.d.window(UNTITLED_MODIFIED))
+        self.d.key(window, "ctrl+q")
+        question = poll(lambda: self.d.window(UNSAVED_QUESTION), what="the question again")
+        self.d.key(question, "alt+d")  # 保存しない
+        self.assertEqual(program.wait(10), 0)
+        self.assertEqual(self.copies(), [])  # a clean close leaves no copy
+
+
+if __name__ == "__main__":
+    unittest.main()

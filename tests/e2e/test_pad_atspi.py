@@ -1,0 +1,74 @@
+"""What a screen reader hears of the letter pad: every field named as its label reads, over
+AT-SPI by a real client (pyatspi). Run under dbus-run-session."""
+import os
+import re
+import unittest
+
+import pyatspi
+
+from harness import Desktop, poll
+from test_atspi import ACCESSIBLE_ENV, descendants, showing
+from test_pad import PAD, UNTITLED
+
+FIELDS = ["頭語", "時候", "初めの挨拶", "起語", "本文", "締めの言葉", "結語", "日付", "署名", "宛名",
+          "敬称", "副文"]
+# Roles a field of the pad may have: an editable choice, a text box, the date's spin box.
+FIELD_ROLES = {"combo box", "text", "spin button"}
+
+
+def labels_of(node):
+    """The labels a reader announces for a field, without their mnemonic "(X)"."""
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            for i in range(relation.getNTargets()):
+                names.append(re.sub(r"\(\w\)$", "", relation.getTarget(i).name))
+    return names
+
+
+class PadReaderTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.d = Desktop()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.stop()
+
+    def test_every_field_is_named_as_its_label(self):
+        env = dict(ACCESSIBLE_ENV, DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"])
+        program = self.d.start(program=PAD, title=UNTITLED, env=env)
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            app = poll(lambda: next((a for a in desktop if a is not None
+                                     and a.get_process_id() == program.pid), None),
+                       timeout=30, what="the pad on the accessibility bus")
+            frame = poll(lambda: next((f for f in app if f is not None and showing(f)), None),
+                         what="the pad's window")
+            self.assertEqual(frame.name, "無題")
+            nodes = list(descendants(frame))
+            # A reader speaks a field's label from its labelled-by relation (the buddy); on
+            # Linux Qt names an editable choice by its text, so the relation is what counts.
+            labelled = {}
+            for node in nodes:
+                if node.getRoleName() in FIELD_ROLES and showing(node):
+                    for label in labels_of(node):
+                        labelled[label] = node
+            for name in FIELDS:
+                with self.subTest(field=name):
+                    self.assertIn(name, labelled)
+                    node = labelled[name]
+                    if node.getRoleName() != "combo box":
+                        self.assertEqual(node.name, name)
+            self.assertEqual(labelled["本文"].getRoleName(), "text")
+            self.assertEqual(labelled["頭語"].getRoleName(), "combo box")
+            self.assertEqual(labelled["頭語"].name, "拝啓")  # its value follows the label
+            buttons = {n.name for n in nodes if n.getRoleName() == "push button"}
+            self.assertIn("手紙をコピー", buttons)
+        finally:
+            program.kill()
+            program.wait()
+
+
+if __name__ == "__main__":
+    unittest.main()
