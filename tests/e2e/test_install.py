@@ -25,6 +25,14 @@ INSTALLED = [
     "share/doc/tsuzuripo/copyright",
     "share/doc/tsuzuripo/changelog.gz",
 ]
+# The letter pad, installed beside the letter map in the same package.
+PAD_ID = os.environ["TSUZURIPO_PAD_ID"]
+INSTALLED += [
+    "bin/tsuzuripo-binsen",
+    f"share/applications/{PAD_ID}.desktop",
+    f"share/metainfo/{PAD_ID}.metainfo.xml",
+    "share/man/man1/tsuzuripo-binsen.1.gz",
+]
 
 
 def run(argv, **kw):
@@ -99,6 +107,30 @@ class InstallTree(unittest.TestCase):
         lang = "{http://www.w3.org/XML/1998/namespace}lang"
         names = {n.get(lang): n.text for n in component.findall("name")}
         self.assertEqual(names.get("ja"), "ツヅリポ")
+
+    def test_the_pads_entry_and_metainfo(self):
+        entry = os.path.join(self.prefix, f"share/applications/{PAD_ID}.desktop")
+        r = run(["desktop-file-validate", entry])
+        self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
+        metainfo = os.path.join(self.prefix, f"share/metainfo/{PAD_ID}.metainfo.xml")
+        r = run(["appstreamcli", "validate", "--no-net", "--pedantic", "--no-color", metainfo])
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertEqual([l for l in r.stdout.splitlines() if re.match(r"[EWIP]:", l)], [])
+        desktop = open(entry, encoding="utf-8").read()
+        self.assertIn("\nName=ツヅリポ 便箋\n", desktop)
+        self.assertRegex(desktop, r"\nExec=tsuzuripo-binsen( %f)?\n")
+        self.assertIn(f"\nIcon={APP_ID}\n", desktop)  # the letter map's icon
+        component = ET.parse(metainfo)
+        self.assertEqual(component.findtext("id"), PAD_ID)
+        self.assertEqual(component.findtext("launchable"), f"{PAD_ID}.desktop")
+        self.assertEqual(component.findtext("provides/binary"), "tsuzuripo-binsen")
+        # The letter map's entry offers the pad as an action.
+        main = open(os.path.join(self.prefix, f"share/applications/{APP_ID}.desktop"),
+                    encoding="utf-8").read()
+        action = re.search(r"\nActions=([^\n]*)\n", main).group(1).rstrip(";")
+        section = main.split(f"\n[Desktop Action {action}]\n", 1)[1]
+        self.assertIn("\nExec=tsuzuripo-binsen\n", "\n" + section)
+        self.assertIn("\nName=ツヅリポ 便箋\n", "\n" + section)
 
     def test_icons(self):
         for size in ICON_SIZES:
