@@ -1,3 +1,4 @@
+#include "app/firstframe.h"
 #include "pad/commandline.h"
 #include "pad/padwindow.h"
 #include "pad/recovery.h"
@@ -41,6 +42,8 @@ int main(int argc, char **argv)
 
     pad::PadWindow window(&QDate::currentDate, pad::Recovery::defaultDirectory());
     window.show();
+    if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
+        app::quitAfterFirstFrame(&window);
     const QStringList drafts = parser.positionalArguments();
     QTimer::singleShot(0, &window, [&window, drafts] {
         if (!drafts.isEmpty())

@@ -128,6 +128,26 @@ void setFieldText(QLineEdit *line, const QString &text)
         line->setText(text);
 }
 
+// Replaces only what changed, so that a keystroke in a long letter lays out one paragraph of
+// the preview again, not all of them.
+void showText(QPlainTextEdit *view, const QString &text)
+{
+    const QString old = view->toPlainText();
+    if (old == text)
+        return;
+    qsizetype head = 0;
+    const qsizetype shorter = std::min(old.size(), text.size());
+    while (head < shorter && old[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(head));
+    cursor.setPosition(int(old.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - head - tail));
+}
+
 void showNote(QLabel *note, std::span<const sections::Entry> entries, int position)
 {
     const QString text = position >= 0 ? entries[position].note.trimmed().toString() : QString();
@@ -321,6 +341,7 @@ void PadWindow::build()
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setAccessibleName(QStringLiteral("貼り付ける文面"));
     m_preview->setReadOnly(true);
+    m_preview->setUndoRedoEnabled(false);
     m_preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     previewColumn->addWidget(m_preview);
     auto *copy = new QPushButton(QStringLiteral("手紙をコピー"));
@@ -401,9 +422,7 @@ void PadWindow::showLetter()
                 : QString());
     m_leftOut->setVisible(leftOut);
 
-    const QString text = letter::plainText(l);
-    if (m_preview->toPlainText() != text)
-        m_preview->setPlainText(text);
+    showText(m_preview, letter::plainText(l));
 
     const bool unsaved = hasUnsavedChanges();
     setWindowModified(unsaved);

@@ -1,0 +1,61 @@
+// In-process figures of the letter pad: one keystroke in 本文 of a 2,000-character letter,
+// from the key to the repainted window, which must fit in one frame (16 ms).
+#include "letter/rules.h"
+#include "pad/padwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+class Bench : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keystrokeInALongLetter();
+};
+
+void Bench::keystrokeInALongLetter()
+{
+    pad::PadWindow window([] { return QDate(2026, 12, 20); }, QString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("body"));
+    const QString paragraph = QStringLiteral(
+        "先日はお忙しいところ、貴重なお時間を割いていただき誠にありがとうございました。"
+        "お話を伺い、大変勉強になりました。");
+    QString text;
+    while (text.size() < 1900)
+        text += paragraph + u'\n';
+    body->setPlainText(text);
+    body->moveCursor(QTextCursor::End);
+    body->setFocus();
+    QCoreApplication::processEvents();
+    const qsizetype letterSize = letter::plainText(window.editor().letter()).size();
+
+    // A character typed and one taken back, in turn, so the letter keeps its size. Each is
+    // timed to the end of the repaint it causes.
+    QList<qint64> times;
+    QElapsedTimer clock;
+    for (int i = 0; i < 401; ++i) {
+        clock.start();
+        if (i % 2 == 0) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("字"));
+            QApplication::sendEvent(body, &commit);
+        } else {
+            QTest::keyClick(body, Qt::Key_Backspace);
+        }
+        QCoreApplication::processEvents();
+        times.append(clock.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    qInfo("keystroke in a letter of %lld characters: median %.3f ms, 95th percentile %.3f ms, "
+          "slowest %.3f ms (of %lld)",
+          qlonglong(letterSize), times[times.size() / 2] / 1e6,
+          times[times.size() * 95 / 100] / 1e6, times.last() / 1e6, qlonglong(times.size()));
+}
+
+QTEST_MAIN(Bench)
+#include "bench_pad.moc"
