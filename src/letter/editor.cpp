@@ -68,6 +68,11 @@ void Editor::update(const std::function<void(Letter &)> &edit)
     setModified(true);
 }
 
+void Editor::setPart(QString Letter::*part, const QString &text)
+{
+    update([part, &text](Letter &letter) { letter.*part = text; });
+}
+
 void Editor::setModified(bool modified)
 {
     if (m_modified == modified)
@@ -113,7 +118,7 @@ void Editor::chooseHonorificEntry(int position)
 
 void Editor::setOpening(const QString &text)
 {
-    update([&text](Letter &letter) { letter.opening = text; });
+    setPart(&Letter::opening, text);
 }
 
 void Editor::setClosing(const QString &text)
@@ -121,12 +126,12 @@ void Editor::setClosing(const QString &text)
     // Emptying 結語 hands it back to the pair rule.
     if (text != m_letter.closing)
         m_closingByHand = !text.trimmed().isEmpty();
-    update([&text](Letter &letter) { letter.closing = text; });
+    setPart(&Letter::closing, text);
 }
 
 void Editor::setSeason(const QString &text)
 {
-    update([&text](Letter &letter) { letter.season = text; });
+    setPart(&Letter::season, text);
 }
 
 void Editor::setDate(QDate date)
@@ -144,42 +149,42 @@ void Editor::setDate(QDate date)
 
 void Editor::setGreeting(const QString &text)
 {
-    update([&text](Letter &letter) { letter.greeting = text; });
+    setPart(&Letter::greeting, text);
 }
 
 void Editor::setTransition(const QString &text)
 {
-    update([&text](Letter &letter) { letter.transition = text; });
+    setPart(&Letter::transition, text);
 }
 
 void Editor::setBody(const QString &text)
 {
-    update([&text](Letter &letter) { letter.body = text; });
+    setPart(&Letter::body, text);
 }
 
 void Editor::setClosingWords(const QString &text)
 {
-    update([&text](Letter &letter) { letter.closingWords = text; });
+    setPart(&Letter::closingWords, text);
 }
 
 void Editor::setSender(const QString &text)
 {
-    update([&text](Letter &letter) { letter.sender = text; });
+    setPart(&Letter::sender, text);
 }
 
 void Editor::setAddressee(const QString &text)
 {
-    update([&text](Letter &letter) { letter.addressee = text; });
+    setPart(&Letter::addressee, text);
 }
 
 void Editor::setHonorific(const QString &text)
 {
-    update([&text](Letter &letter) { letter.honorific = text; });
+    setPart(&Letter::honorific, text);
 }
 
 void Editor::setPostscript(const QString &text)
 {
-    update([&text](Letter &letter) { letter.postscript = text; });
+    setPart(&Letter::postscript, text);
 }
 
 void Editor::setDirection(Direction direction)

@@ -68,6 +68,7 @@ signals:
 
 private:
     void update(const std::function<void(Letter &)> &edit);
+    void setPart(QString Letter::*part, const QString &text);
     void replace(const Letter &letter);
     void setModified(bool modified);
 
