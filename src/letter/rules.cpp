@@ -23,14 +23,23 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\u3000';
 }
 
-QStringView trimmedView(QStringView text)
-{
-    return text.trimmed();
-}
-
 QString trimmed(QStringView text)
 {
     return text.trimmed().toString();
+}
+
+// The first entry whose part, as `part` takes it from the entry, is the typed text.
+template <typename Part>
+int positionOf(std::span<const sections::Entry> entries, QStringView text, Part part)
+{
+    const QStringView typed = text.trimmed();
+    if (typed.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+        if (part(entries[i]) == typed)
+            return int(i);
+    }
+    return -1;
 }
 
 } // namespace
@@ -48,7 +57,7 @@ OpeningPair splitOpeningEntry(QStringView phrase)
 
 bool leavesOutPreamble(QStringView opening)
 {
-    const QStringView typed = trimmedView(opening);
+    const QStringView typed = opening.trimmed();
     if (typed.isEmpty())
         return false;
     for (const int position : preambleLeftOutPositions) {
@@ -85,54 +94,29 @@ QString honorificFromPhrase(QStringView phrase)
 
 int openingPositionOf(QStringView opening)
 {
-    const QStringView typed = trimmedView(opening);
-    if (typed.isEmpty())
-        return -1;
-    const auto entries = sections::form3.entries;
-    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
-        if (splitOpeningEntry(entries[i].phrase).opening == typed)
-            return int(i);
-    }
-    return -1;
+    return positionOf(sections::form3.entries, opening, [](const sections::Entry &entry) {
+        return splitOpeningEntry(entry.phrase).opening;
+    });
 }
 
 int closingPositionOf(QStringView closing)
 {
-    const QStringView typed = trimmedView(closing);
-    if (typed.isEmpty())
-        return -1;
-    const auto entries = sections::form3.entries;
-    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
-        if (splitOpeningEntry(entries[i].phrase).closing == typed)
-            return int(i);
-    }
-    return -1;
+    return positionOf(sections::form3.entries, closing, [](const sections::Entry &entry) {
+        return splitOpeningEntry(entry.phrase).closing;
+    });
 }
 
 int seasonPositionOf(QStringView season)
 {
-    const QStringView typed = trimmedView(season);
-    if (typed.isEmpty())
-        return -1;
-    const auto entries = sections::form1.entries;
-    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
-        if (entries[i].phrase == typed)
-            return int(i);
-    }
-    return -1;
+    return positionOf(sections::form1.entries, season,
+                      [](const sections::Entry &entry) { return entry.phrase.toString(); });
 }
 
 int honorificPositionOf(QStringView honorific)
 {
-    const QStringView typed = trimmedView(honorific);
-    if (typed.isEmpty())
-        return -1;
-    const auto entries = sections::form9.entries;
-    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
-        if (honorificFromPhrase(entries[i].phrase) == typed)
-            return int(i);
-    }
-    return -1;
+    return positionOf(sections::form9.entries, honorific, [](const sections::Entry &entry) {
+        return honorificFromPhrase(entry.phrase);
+    });
 }
 
 QString dateText(QDate date)

@@ -154,7 +154,11 @@ class StressTest(unittest.TestCase):
             shutil.rmtree(home, ignore_errors=True)
 
     def test_without_a_display_one_line_and_failure(self):
-        dead = self.d.env["DISPLAY"] + "9"  # a display no server has
+        # Parallel test files start servers from :0 upwards, so a display next to ours may be
+        # served by the time the program looks; take one far above them that has no lock.
+        number = next(n for n in range(5000 + os.getpid() % 1000, 7000)
+                      if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        dead = f":{number}"
         cases = {
             "no display at all": {},
             "a display nobody serves": {"DISPLAY": dead},
