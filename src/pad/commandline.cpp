@@ -2,6 +2,8 @@
 
 #include "letter/draft.h"
 #include "letter/rules.h"
+#include "typeset/paint.h"
+#include "typeset/typeset.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,7 +32,11 @@ void describeOptions(QCommandLineParser &parser)
     parser.addOption({QString(textOption),
                       QStringLiteral("手紙を貼り付ける文面のまま標準出力に書いて終わります。"),
                       QStringLiteral("LETTER.json")});
-    parser.addPositionalArgument(QStringLiteral("draft"), QStringLiteral("開く下書き"),
+    parser.addOption({QString(pdfOption),
+                      QStringLiteral("手紙を便箋に組んで PDF に書いて終わります。"),
+                      QStringLiteral("OUT.pdf")});
+    parser.addPositionalArgument(QStringLiteral("draft"),
+                                 QStringLiteral("開く下書き (--pdf では組む手紙)"),
                                  QStringLiteral("[DRAFT.json]"));
 }
 
@@ -46,6 +52,22 @@ int printText(const QString &letterPath)
         std::fflush(stdout) != 0)
         return fail(QStringLiteral("stdout"), QStringLiteral("書き込めません"));
     return 0;
+}
+
+int writePdf(const QString &letterPath, const QString &pdfPath)
+{
+    const letter::DraftRead read = letter::readDraft(letterPath);
+    if (!read.letter)
+        return fail(letterPath, read.error);
+    typeset::Settings settings;
+    settings.face = typeset::Face::open();
+    if (!settings.face->isValid())
+        return fail(letterPath, settings.face->error());
+    const typeset::Document document = typeset::layOut(*read.letter, settings);
+    QString error = document.error;
+    if (error.isEmpty())
+        error = typeset::writePdf(document, pdfPath);
+    return error.isEmpty() ? 0 : fail(pdfPath, error);
 }
 
 } // namespace pad

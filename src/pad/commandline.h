@@ -1,6 +1,7 @@
 #pragma once
 // The pad without its window, for scripts: `--text LETTER.json` prints the letter as it is
-// pasted. Each returns the exit status and says what went wrong in one line on stderr.
+// pasted, `--pdf OUT.pdf LETTER.json` sets it as the pad's preview shows it. Each returns the
+// exit status and says what went wrong in one line on stderr.
 #include <QString>
 
 class QCommandLineParser;
@@ -8,9 +9,13 @@ class QCommandLineParser;
 namespace pad {
 
 inline constexpr QLatin1StringView textOption("text");
+inline constexpr QLatin1StringView pdfOption("pdf");
 
 void describeOptions(QCommandLineParser &parser);
 
 int printText(const QString &letterPath);
+
+// Needs a QGuiApplication, for the fonts and the PDF writer; the offscreen platform will do.
+int writePdf(const QString &letterPath, const QString &pdfPath);
 
 } // namespace pad

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -14,6 +15,16 @@ void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("tsuzuripo-binsen"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.00"));
+}
+
+// Without a window, stderr carries the one line that says what went wrong; Qt's notes on the
+// session (no XDG_RUNTIME_DIR, say) would only bury it.
+void quietQt()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
 }
 
 } // namespace
@@ -26,7 +37,26 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     pad::describeOptions(parser);
     // Which application to make depends on the options; a bad line is reported by process().
-    if (!parser.parse(arguments) || parser.isSet(pad::textOption)) {
+    const bool parsed = parser.parse(arguments);
+    if (parsed && parser.isSet(pad::pdfOption)) {
+        // A file, not a window: the same on a desktop, over ssh or in a build job.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        quietQt();
+        QGuiApplication application(argc, argv);
+        nameApplication();
+        parser.process(application);
+        if (parser.positionalArguments().size() != 1) {
+            std::fputs("tsuzuripo-binsen: --pdf OUT.pdf LETTER.json: "
+                       "手紙のファイルを一つ指定してください\n",
+                       stderr);
+            return 2;
+        }
+        return pad::writePdf(parser.positionalArguments().constFirst(),
+                             parser.value(pad::pdfOption));
+    }
+    if (!parsed || parser.isSet(pad::textOption) || parser.isSet(QStringLiteral("help")) ||
+        parser.isSet(QStringLiteral("version"))) {
+        quietQt();
         QCoreApplication application(argc, argv);
         nameApplication();
         parser.process(application);

@@ -2,11 +2,15 @@
 
 #include "letter/draft.h"
 #include "letter/rules.h"
+#include "pad/pagepreview.h"
 #include "pad/recovery.h"
 #include "sections/designs.h"
+#include "typeset/paint.h"
+#include "typeset/typeset.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,11 +27,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -169,6 +177,11 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(recoveryDelayMs);
     connect(m_recoveryTimer, &QTimer::timeout, this, &PadWindow::writeRecovery);
+    // Every change of one turn of the event loop makes one layout, after the fields are drawn.
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setSingleShot(true);
+    m_layoutTimer->setInterval(0);
+    connect(m_layoutTimer, &QTimer::timeout, this, &PadWindow::layOutPages);
 
     build();
     buildMenus();
@@ -266,6 +279,17 @@ void PadWindow::build()
     m_postscript = phraseField("postscript");
     addField(side, QStringLiteral("副文"), QStringLiteral("P"), m_postscript);
     column->addStretch(1);
+    // One label column through all the groups, so the fields line up as one form.
+    int labelWidth = 0;
+    const QList<QLabel *> captions = fields->findChildren<QLabel *>();
+    for (QLabel *caption : captions)
+        if (caption->buddy())
+            labelWidth = std::max(labelWidth, caption->sizeHint().width());
+    for (QLabel *caption : captions)
+        if (caption->buddy()) {
+            caption->setMinimumWidth(labelWidth);
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
 
     // The choices, from the section windows' own tables.
     const auto &pairs = sections::form3.entries;
@@ -335,32 +359,84 @@ void PadWindow::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
 
-    auto *previewPane = new QGroupBox(QStringLiteral("貼り付ける文面"));
-    auto *previewColumn = new QVBoxLayout(previewPane);
+    auto *splitter = new QSplitter;
+    splitter->addWidget(scroll);
+    splitter->addWidget(buildPreviews());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
+    setCentralWidget(splitter);
+    resize(1040, 860);
+}
+
+QWidget *PadWindow::buildPreviews()
+{
+    auto *pane = new QWidget;
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto *settings = new QHBoxLayout;
+    const auto choice = [&](const char *name, const QString &label, const QStringList &items) {
+        auto *box = new QComboBox;
+        box->setObjectName(QLatin1StringView(name));
+        box->addItems(items);
+        auto *caption = new QLabel(label);
+        caption->setBuddy(box);
+        box->setAccessibleName(
+            QString(label).remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))));
+        settings->addWidget(caption);
+        settings->addWidget(box);
+        return box;
+    };
+    // In the order of letter::Direction and letter::Paper.
+    m_direction = choice("direction", QStringLiteral("書き方(&W)"),
+                         {QStringLiteral("縦書き"), QStringLiteral("横書き")});
+    m_paper =
+        choice("paper", QStringLiteral("用紙(&Y)"), {QStringLiteral("B5"), QStringLiteral("A4")});
+    m_rules = new QCheckBox(QStringLiteral("罫線(&L)"));
+    m_rules->setObjectName(QStringLiteral("rules"));
+    m_rules->setChecked(true);
+    settings->addWidget(m_rules);
+    settings->addStretch(1);
+    column->addLayout(settings);
+    connect(m_direction, &QComboBox::activated, &m_editor,
+            [this](int index) { m_editor.setDirection(letter::Direction(index)); });
+    connect(m_paper, &QComboBox::activated, &m_editor,
+            [this](int index) { m_editor.setPaper(letter::Paper(index)); });
+    connect(m_rules, &QCheckBox::toggled, m_layoutTimer, qOverload<>(&QTimer::start));
+
+    auto *tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("previews"));
+    m_pages = new PagePreview;
+    auto *pageScroll = new QScrollArea;
+    pageScroll->setWidget(m_pages);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabs->addTab(pageScroll, QStringLiteral("便箋"));
     m_preview = new QPlainTextEdit;
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setAccessibleName(QStringLiteral("貼り付ける文面"));
     m_preview->setReadOnly(true);
     m_preview->setUndoRedoEnabled(false);
     m_preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    previewColumn->addWidget(m_preview);
-    auto *copy = new QPushButton(QStringLiteral("手紙をコピー"));
-    copy->setObjectName(QStringLiteral("copyLetter"));
-    copy->setToolTip(QStringLiteral("Ctrl+Shift+C"));
-    connect(copy, &QPushButton::clicked, this, &PadWindow::copyLetter);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(copy);
-    previewColumn->addLayout(buttons);
+    tabs->addTab(m_preview, QStringLiteral("貼り付ける文面"));
+    column->addWidget(tabs, 1);
 
-    auto *splitter = new QSplitter;
-    splitter->addWidget(scroll);
-    splitter->addWidget(previewPane);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    splitter->setChildrenCollapsible(false);
-    setCentralWidget(splitter);
-    resize(1040, 860);
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const char *name, const QString &text, void (PadWindow::*slot)()) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(QLatin1StringView(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    button("print", QStringLiteral("印刷…"), &PadWindow::print);
+    button("savePdf", QStringLiteral("PDFに保存…"), &PadWindow::savePdf);
+    buttons->addStretch(1);
+    button("copyLetter", QStringLiteral("手紙をコピー"), &PadWindow::copyLetter)
+        ->setToolTip(QStringLiteral("Ctrl+Shift+C"));
+    column->addLayout(buttons);
+    return pane;
 }
 
 void PadWindow::buildMenus()
@@ -375,6 +451,9 @@ void PadWindow::buildMenus()
     add(file, QStringLiteral("開く(&O)…"), QKeySequence::Open, &PadWindow::open);
     add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, &PadWindow::save);
     add(file, QStringLiteral("名前を付けて保存(&A)…"), QKeySequence::SaveAs, &PadWindow::saveAs);
+    file->addSeparator();
+    add(file, QStringLiteral("印刷(&P)…"), QKeySequence::Print, &PadWindow::print);
+    add(file, QStringLiteral("PDFに保存(&D)…"), {}, &PadWindow::savePdf);
     file->addSeparator();
     add(file, QStringLiteral("閉じる(&X)"), QKeySequence::Quit, &QWidget::close);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
@@ -423,6 +502,9 @@ void PadWindow::showLetter()
     m_leftOut->setVisible(leftOut);
 
     showText(m_preview, letter::plainText(l));
+    m_direction->setCurrentIndex(int(l.direction));
+    m_paper->setCurrentIndex(int(l.paper));
+    m_layoutTimer->start();
 
     const bool unsaved = hasUnsavedChanges();
     setWindowModified(unsaved);
@@ -486,12 +568,8 @@ bool PadWindow::openDraft(const QString &path)
 {
     const letter::DraftRead read = letter::readDraft(path);
     if (!read.letter) {
-        QMessageBox box(
-            QMessageBox::Warning, QStringLiteral("下書きを開けません"),
-            QStringLiteral("%1 は開けません。\n%2").arg(QFileInfo(path).fileName(), read.error),
-            QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("openError"));
-        box.exec();
+        tell("openError", QStringLiteral("下書きを開けません"),
+             QStringLiteral("%1 は開けません。\n%2").arg(QFileInfo(path).fileName(), read.error));
         return false;
     }
     m_editor.load(*read.letter);
@@ -519,12 +597,8 @@ bool PadWindow::saveDraft(const QString &path)
     const letter::Letter written = m_editor.letter();
     const QString error = letter::writeDraft(written, path);
     if (!error.isEmpty()) {
-        QMessageBox box(
-            QMessageBox::Warning, QStringLiteral("保存できません"),
-            QStringLiteral("%1 に保存できません。\n%2").arg(QFileInfo(path).fileName(), error),
-            QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("saveError"));
-        box.exec();
+        tell("saveError", QStringLiteral("保存できません"),
+             QStringLiteral("%1 に保存できません。\n%2").arg(QFileInfo(path).fileName(), error));
         return false;
     }
     markSaved(path, written);
@@ -587,6 +661,77 @@ void PadWindow::copyLetter()
     data->setText(letter::plainText(m_editor.letter()));
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     statusBar()->showMessage(QStringLiteral("手紙をコピーしました"), 3000);
+}
+
+void PadWindow::layOutPages()
+{
+    m_layoutTimer->stop();
+    if (!m_face) {
+        m_face = typeset::Face::open();
+        if (!m_face->isValid())
+            statusBar()->showMessage(m_face->error());
+    }
+    typeset::Settings settings;
+    settings.face = m_face;
+    settings.rules = m_rules->isChecked();
+    m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
+}
+
+void PadWindow::print()
+{
+    layOutPages();
+    const typeset::Document &document = m_pages->document();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(typeset::pageLayout(document));
+    printer.setDocName(m_path.isEmpty() ? QStringLiteral("無題")
+                                        : QFileInfo(m_path).completeBaseName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString error = typeset::print(document, printer);
+    if (!error.isEmpty())
+        tell("printError", QStringLiteral("印刷できません"), error);
+}
+
+void PadWindow::savePdf()
+{
+    QFileDialog dialog(this, QStringLiteral("PDFに保存"));
+    dialog.setObjectName(QStringLiteral("pdfDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!m_path.isEmpty()) {
+        const QFileInfo draft(m_path);
+        dialog.selectFile(draft.dir().filePath(draft.completeBaseName() + QStringLiteral(".pdf")));
+    }
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        savePdfTo(dialog.selectedFiles().constFirst());
+}
+
+bool PadWindow::savePdfTo(const QString &path)
+{
+    layOutPages();
+    QString error = m_pages->document().error;
+    if (error.isEmpty())
+        error = typeset::writePdf(m_pages->document(), path);
+    if (!error.isEmpty()) {
+        tell("pdfError", QStringLiteral("PDFを保存できません"),
+             QStringLiteral("%1 に保存できません。\n%2").arg(QFileInfo(path).fileName(), error));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("%1 に保存しました").arg(QFileInfo(path).fileName()),
+                             3000);
+    return true;
+}
+
+void PadWindow::tell(const char *name, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box.setObjectName(QLatin1StringView(name));
+    box.exec();
 }
 
 void PadWindow::offerRecovery()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -16,8 +17,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 
+namespace typeset {
+class Face;
+}
+
 namespace pad {
 
+class PagePreview;
 class Recovery;
 
 class PadWindow : public QMainWindow {
@@ -38,12 +44,16 @@ public slots:
     void save();
     void saveAs();
     void copyLetter();
+    void print();
+    void savePdf();
     // A copy left by a pad that ended without closing: asks whether to take it up.
     void offerRecovery();
 
     // The dialog-free halves of open and save. False, after telling the writer, on failure.
     bool openDraft(const QString &path);
     bool saveDraft(const QString &path);
+    // The PDF of the letter as previewed; false, after telling the writer, on failure.
+    bool savePdfTo(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -56,6 +66,9 @@ private:
     bool writeRecovery();
     bool settleUnsavedChanges(); // false: the writer cancelled
     QString chooseDraftPath(bool forSaving);
+    QWidget *buildPreviews();
+    void layOutPages();
+    void tell(const char *name, const QString &title, const QString &text);
 
     letter::Editor m_editor;
     std::unique_ptr<Recovery> m_recovery;
@@ -72,6 +85,11 @@ private:
     QLabel *m_dateText = nullptr, *m_openingNote = nullptr, *m_seasonNote = nullptr,
            *m_honorificNote = nullptr, *m_leftOut = nullptr;
     QPlainTextEdit *m_preview = nullptr;
+    QComboBox *m_direction = nullptr, *m_paper = nullptr;
+    QCheckBox *m_rules = nullptr;
+    PagePreview *m_pages = nullptr;
+    QTimer *m_layoutTimer = nullptr;
+    std::shared_ptr<const typeset::Face> m_face; // opened at the first layout, then kept
 };
 
 } // namespace pad

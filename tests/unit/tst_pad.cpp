@@ -3,6 +3,7 @@
 #include "letter/draft.h"
 #include "letter/rules.h"
 #include "pad/padwindow.h"
+#include "pad/pagepreview.h"
 #include "pad/recovery.h"
 #include "sections/designs.h"
 
@@ -417,6 +418,39 @@ private slots:
         m_pad->newLetter();
         QVERIFY(field<QLineEdit>("sender")->text().isEmpty());
         QVERIFY(!m_pad->isWindowModified());
+    }
+
+    void layoutSettingsGoToTheLetterAndThePreview()
+    {
+        auto *pages = field<pad::PagePreview>("pagePreview");
+        QTRY_COMPARE(pages->document().pages.size() > 0, true);
+        QCOMPARE(pages->document().direction, letter::Direction::Vertical);
+        QCOMPARE(pages->document().paper, letter::Paper::B5);
+        choose(field<QComboBox>("direction"), QStringLiteral("横書き"));
+        choose(field<QComboBox>("paper"), QStringLiteral("A4"));
+        QCOMPARE(m_pad->editor().letter().direction, letter::Direction::Horizontal);
+        QCOMPARE(m_pad->editor().letter().paper, letter::Paper::A4);
+        QVERIFY(m_pad->isWindowModified());
+        QTRY_COMPARE(pages->document().direction, letter::Direction::Horizontal);
+        QCOMPARE(pages->document().paper, letter::Paper::A4);
+
+        const QString path = m_dir.filePath(QStringLiteral("yoko.json"));
+        QVERIFY(m_pad->saveDraft(path));
+        m_pad->newLetter();
+        QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("縦書き"));
+        QVERIFY(m_pad->openDraft(path));
+        QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("横書き"));
+        QCOMPARE(field<QComboBox>("paper")->currentText(), QStringLiteral("A4"));
+    }
+
+    void aFailedPdfSaysSoAndLeavesNoFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("no/such/folder/letter.pdf"));
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        QVERIFY(!m_pad->savePdfTo(path));
+        QCOMPARE(answer->name(), QStringLiteral("pdfError"));
+        QVERIFY(answer->text().contains(QStringLiteral("letter.pdf")));
+        QVERIFY(!QFile::exists(path));
     }
 
     void recoveryCopyTrailsTheTyping()

@@ -1,0 +1,77 @@
+#include "pad/pagepreview.h"
+
+#include "typeset/paint.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace pad {
+
+namespace {
+
+constexpr int margin = 12; // around and between the pages, in pixels
+
+QSizeF paperSize(const typeset::Document &document)
+{
+    // Before the first layout the document has no size yet: JIS B5 portrait, in points.
+    return document.pageSize.isEmpty() ? QSizeF(515.9, 728.5) : document.pageSize;
+}
+
+} // namespace
+
+PagePreview::PagePreview(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pagePreview"));
+    setAccessibleName(QStringLiteral("便箋のプレビュー"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PagePreview::setDocument(typeset::Document document)
+{
+    const bool resized = document.pages.size() != m_document.pages.size() ||
+                         document.pageSize != m_document.pageSize;
+    m_document = std::move(document);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QRectF PagePreview::pageRect(int page, int width) const
+{
+    const QSizeF paper = paperSize(m_document);
+    const qreal w = std::max(1, width - 2 * margin);
+    const qreal h = w * paper.height() / paper.width();
+    return QRectF(margin, margin + page * (h + margin), w, h);
+}
+
+int PagePreview::heightForWidth(int width) const
+{
+    const int pages = std::max<int>(1, int(m_document.pages.size()));
+    return int(pageRect(pages - 1, width).bottom()) + margin;
+}
+
+QSize PagePreview::sizeHint() const
+{
+    return QSize(360, heightForWidth(360));
+}
+
+void PagePreview::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().dark());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int pages = std::max<int>(1, int(m_document.pages.size()));
+    for (int page = 0; page < pages; ++page) {
+        const QRectF paper = pageRect(page, width());
+        if (!paper.intersects(event->rect()))
+            continue;
+        painter.fillRect(paper, Qt::white);
+        if (page < m_document.pages.size())
+            typeset::paintPage(painter, m_document, page, paper);
+    }
+}
+
+} // namespace pad

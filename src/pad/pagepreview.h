@@ -1,0 +1,31 @@
+#pragma once
+// The letter set on its pages, as the printer and the PDF will have it: the layout engine's own
+// painter draws each page on white paper, one below the other, as wide as the view allows.
+#include "typeset/typeset.h"
+
+#include <QWidget>
+
+namespace pad {
+
+class PagePreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagePreview(QWidget *parent = nullptr);
+
+    void setDocument(typeset::Document document);
+    const typeset::Document &document() const { return m_document; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF pageRect(int page, int width) const;
+
+    typeset::Document m_document;
+};
+
+} // namespace pad
