@@ -86,11 +86,11 @@ template <typename T, int N>
 bool readSetting(const QJsonObject &object, const Setting<T, N> &setting, Letter &letter,
                  QString &error)
 {
+    if (!object.contains(setting.key))
+        return true; // the default stands
     const std::optional<QString> text = readText(object, setting.key, setting.name, error);
     if (!text)
         return false;
-    if (text->isNull())
-        return true; // missing: the default stands
     for (int i = 0; i < N; ++i) {
         if (*text == setting.values[i]) {
             letter.*setting.field = T(i);

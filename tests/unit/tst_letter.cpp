@@ -633,6 +633,7 @@ void LetterTest::badDraftIsRefused_data()
 
     QTest::newRow("empty file") << QByteArray() << u"JSON"_s;
     QTest::newRow("not JSON") << QByteArray("拝啓") << u"JSON"_s;
+    QTest::newRow("text after the object") << draft({}) + " 敬具" << u"JSON"_s;
     QTest::newRow("cut short") << draft(R"("body": "本文)") << u"JSON"_s;
     QTest::newRow("an array") << QByteArray(R"([{"format": "tsuzuripo-letter"}])")
                               << u"オブジェクト"_s;
