@@ -88,8 +88,9 @@ struct Paragraph {
 
 class Shaper {
 public:
-    Shaper(const Face::Private &face, bool vertical)
-        : m_face(face), m_vertical(vertical), m_buffer(hb_buffer_create())
+    // `lineCells`: a word longer than a line is cut into pieces that fit.
+    Shaper(const Face::Private &face, bool vertical, int lineCells)
+        : m_face(face), m_vertical(vertical), m_lineCells(lineCells), m_buffer(hb_buffer_create())
     {
     }
     ~Shaper() { hb_buffer_destroy(m_buffer); }
@@ -204,6 +205,12 @@ private:
         qreal width = 0;
         for (unsigned g = 0; g < n; ++g)
             width += pos[g].x_advance / upem;
+        if (width * scale > m_lineCells + eps && to - from > 1) {
+            const int mid = from + std::max(1, int((to - from) * (m_lineCells / (width * scale))));
+            latinWord(text, from, mid, scale, tateChuYoko, units, glyphs);
+            latinWord(text, mid, to, scale, tateChuYoko, units, glyphs);
+            return;
+        }
         const bool turned = m_vertical && !tateChuYoko;
         const qreal cells = tateChuYoko ? 1 : cellsFor(width);
         Unit unit{from, to, cells * scale, int(glyphs.size()), 0};
@@ -231,6 +238,7 @@ private:
 
     const Face::Private &m_face;
     bool m_vertical;
+    int m_lineCells;
     hb_buffer_t *m_buffer;
 };
 
@@ -495,7 +503,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         return doc;
     }
 
-    Shaper shaper(face.d(), vertical);
+    Shaper shaper(face.d(), vertical, doc.cells);
     Breaks breaks;
     std::vector<Unit> units;
     std::vector<Shaped> glyphs;
