@@ -1,9 +1,15 @@
 #pragma once
-// The draft file: UTF-8 JSON {"format": "tsuzuripo-letter", "version": 1, ...}. A missing key is
-// an empty part; unknown keys are ignored, so a later version may add some.
+// The draft file: UTF-8 JSON {"format": "tsuzuripo-letter", "version": 1, ...} with one string
+// per part (opening, season, greeting, transition, body, closing_words, closing, date, sender,
+// addressee, honorific, postscript) and the settings "layout" ("vertical"/"horizontal") and "paper"
+// ("B5"/"A4"). A missing key is an empty part; a missing setting is 縦書き on B5. Unknown keys
+// are ignored, so a later version may add some; an unknown value of a known setting is refused,
+// as it may mean a setting this version cannot show. "date" is ISO YYYY-MM-DD, and "" (as
+// written for a letter without a date) or a missing date both mean no date.
 #include "letter/letter.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <optional>
 
 namespace letter {
@@ -15,13 +21,18 @@ struct DraftRead {
     QString error;                // one line, in Japanese, saying what is wrong
 };
 
+// Every key is written, empty parts included. A letter whose draft would be over maxDraftBytes
+// still gets its bytes here; writeDraft refuses to save it.
 QByteArray toJson(const Letter &letter);
 DraftRead fromJson(const QByteArray &bytes);
 
 // Reads a file: refuses one over maxDraftBytes without reading it whole.
 DraftRead readDraft(const QString &path);
-// Writes through QSaveFile: the old file stays whole if anything fails. Empty on success,
-// else the error in one line.
-QString writeDraft(const Letter &letter, const QString &path);
+// Writes through QSaveFile: the old file stays whole if anything fails. Refuses a letter whose
+// draft would be over maxDraftBytes, since it could not be opened again. `permissions`, when
+// given, are set before anything is written (0600 for a recovery copy). Empty on success, else
+// the error in one line.
+QString writeDraft(const Letter &letter, const QString &path,
+                   std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 } // namespace letter

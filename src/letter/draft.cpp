@@ -1,0 +1,239 @@
+#include "letter/draft.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace letter {
+
+namespace {
+
+constexpr QLatin1StringView formatName("tsuzuripo-letter");
+constexpr int formatVersion = 1;
+
+struct TextPart {
+    QLatin1StringView key;
+    QStringView name; // for messages
+    QString Letter::*field;
+};
+
+const TextPart textParts[] = {
+    {QLatin1StringView("opening"), u"頭語", &Letter::opening},
+    {QLatin1StringView("season"), u"時候", &Letter::season},
+    {QLatin1StringView("greeting"), u"初めの挨拶", &Letter::greeting},
+    {QLatin1StringView("transition"), u"起語", &Letter::transition},
+    {QLatin1StringView("body"), u"本文", &Letter::body},
+    {QLatin1StringView("closing_words"), u"締めの言葉", &Letter::closingWords},
+    {QLatin1StringView("closing"), u"結語", &Letter::closing},
+    {QLatin1StringView("sender"), u"署名", &Letter::sender},
+    {QLatin1StringView("addressee"), u"宛名", &Letter::addressee},
+    {QLatin1StringView("honorific"), u"敬称", &Letter::honorific},
+    {QLatin1StringView("postscript"), u"副文", &Letter::postscript},
+};
+
+// A setting with its values as the draft spells them, in the order of the enum.
+template <typename T, int N> struct Setting {
+    QLatin1StringView key;
+    QStringView name;
+    T Letter::*field;
+    QLatin1StringView values[N];
+};
+
+const Setting<Direction, 2> layoutSetting{
+    QLatin1StringView("layout"),
+    u"書字方向",
+    &Letter::direction,
+    {QLatin1StringView("vertical"), QLatin1StringView("horizontal")}};
+const Setting<Paper, 2> paperSetting{QLatin1StringView("paper"),
+                                     u"用紙",
+                                     &Letter::paper,
+                                     {QLatin1StringView("B5"), QLatin1StringView("A4")}};
+
+constexpr QLatin1StringView dateKey("date");
+
+DraftRead refused(const QString &error)
+{
+    return {std::nullopt, error};
+}
+
+// A string value, or the reason it is refused.
+std::optional<QString> readText(const QJsonObject &object, QLatin1StringView key, QStringView name,
+                                QString &error)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return QString();
+    if (!value.isString()) {
+        error = u"%1（%2）の値が文字列ではありません。"_s.arg(name, key);
+        return std::nullopt;
+    }
+    // JSON escapes can spell a lone surrogate, which no UTF-8 file could hold.
+    QString text = value.toString();
+    if (!QStringView(text).isValidUtf16()) {
+        error = u"%1（%2）に文字として読めない値があります。"_s.arg(name, key);
+        return std::nullopt;
+    }
+    return text;
+}
+
+template <typename T, int N>
+bool readSetting(const QJsonObject &object, const Setting<T, N> &setting, Letter &letter,
+                 QString &error)
+{
+    const std::optional<QString> text = readText(object, setting.key, setting.name, error);
+    if (!text)
+        return false;
+    if (text->isNull())
+        return true; // missing: the default stands
+    for (int i = 0; i < N; ++i) {
+        if (*text == setting.values[i]) {
+            letter.*setting.field = T(i);
+            return true;
+        }
+    }
+    QStringList choices;
+    for (const QLatin1StringView value : setting.values)
+        choices.append(u"\"%1\""_s.arg(value));
+    error = u"%1（%2）は%3のどれかでなければなりません。"_s.arg(setting.name, setting.key,
+                                                                choices.join(u'、'));
+    return false;
+}
+
+std::optional<QDate> parseDate(const QString &text, QString &error)
+{
+    if (text.isEmpty())
+        return QDate();
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const QRegularExpressionMatch match = iso.match(text);
+    if (!match.hasMatch()) {
+        error = u"日付（date）がYYYY-MM-DDの形ではありません。"_s;
+        return std::nullopt;
+    }
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    if (!date.isValid()) {
+        error = u"日付（date）の%1は存在しない日付です。"_s.arg(text);
+        return std::nullopt;
+    }
+    return date;
+}
+
+QString dateValue(QDate date)
+{
+    return date.isValid() ? date.toString(u"yyyy-MM-dd") : QString();
+}
+
+} // namespace
+
+QByteArray toJson(const Letter &letter)
+{
+    QJsonObject object{{QLatin1StringView("format"), formatName},
+                       {QLatin1StringView("version"), formatVersion},
+                       {dateKey, dateValue(letter.date)},
+                       {layoutSetting.key, layoutSetting.values[int(letter.direction)]},
+                       {paperSetting.key, paperSetting.values[int(letter.paper)]}};
+    for (const TextPart &part : textParts)
+        object.insert(part.key, letter.*part.field);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+DraftRead fromJson(const QByteArray &input)
+{
+    if (input.size() > maxDraftBytes)
+        return refused(u"下書きが大きすぎます（1 MiBまで）。"_s);
+
+    // Editors that add a byte-order mark to UTF-8 are common; it says nothing else.
+    QByteArrayView bytes(input);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+
+    // QJsonDocument would replace bad bytes silently.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return refused(u"下書きがUTF-8のテキストではありません。"_s);
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return refused(
+            u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(parseError.offset + 1));
+    if (!document.isObject())
+        return refused(u"下書きがJSONのオブジェクトではありません。"_s);
+
+    const QJsonObject object = document.object();
+    if (object.value(QLatin1StringView("format")) != QJsonValue(formatName))
+        return refused(u"ツヅリポ 便箋の下書きではありません（formatが違います）。"_s);
+    const QJsonValue version = object.value(QLatin1StringView("version"));
+    if (!version.isDouble() || version.toDouble() != formatVersion)
+        return refused(u"この版では読めない下書きです（versionが1ではありません）。"_s);
+
+    Letter letter;
+    QString error;
+    for (const TextPart &part : textParts) {
+        std::optional<QString> text = readText(object, part.key, part.name, error);
+        if (!text)
+            return refused(error);
+        letter.*part.field = std::move(*text);
+    }
+    const std::optional<QString> dateText = readText(object, dateKey, u"日付", error);
+    if (!dateText)
+        return refused(error);
+    const std::optional<QDate> date = parseDate(*dateText, error);
+    if (!date)
+        return refused(error);
+    letter.date = *date;
+    if (!readSetting(object, layoutSetting, letter, error) ||
+        !readSetting(object, paperSetting, letter, error))
+        return refused(error);
+    return {letter, QString()};
+}
+
+DraftRead readDraft(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refused(u"ファイルが見つかりません。"_s);
+    if (info.isDir())
+        return refused(u"フォルダーは下書きとして開けません。"_s);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(info.isReadable() ? u"ファイルを開けません。"_s
+                                         : u"ファイルを読む権限がありません。"_s);
+    // The size first, and then never more than one byte past the limit: the file may grow, or
+    // be no regular file at all.
+    if (file.size() > maxDraftBytes)
+        return refused(u"下書きが大きすぎます（1 MiBまで）。"_s);
+    const QByteArray bytes = file.read(maxDraftBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refused(u"ファイルを読めません。"_s);
+    return fromJson(bytes);
+}
+
+QString writeDraft(const Letter &letter, const QString &path,
+                   std::optional<QFileDevice::Permissions> permissions)
+{
+    const QByteArray bytes = toJson(letter);
+    if (bytes.size() > maxDraftBytes)
+        return u"下書きが1 MiBを超えるため保存できません（この大きさでは開き直せません）。"_s;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return u"保存先にファイルを作れません。"_s;
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
+        return u"保存するファイルの権限を設定できません。"_s;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return u"保存できませんでした（書き込みに失敗しました）。元のファイルはそのままです。"_s;
+    return QString();
+}
+
+} // namespace letter

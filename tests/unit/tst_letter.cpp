@@ -1,0 +1,829 @@
+// The letter pad's model: the writer's rules, the plain text, the draft file and the editor.
+#include "letter/draft.h"
+#include "letter/editor.h"
+#include "letter/rules.h"
+#include "sections/designs.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace letter;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(letter::Letter)
+
+namespace {
+
+const QDate writingDay(2026, 12, 20);
+
+// A letter with every part, as the issue's example shows it.
+Letter wholeLetter()
+{
+    Letter letter;
+    letter.opening = u"拝啓"_s;
+    letter.season = u"師走の候、"_s;
+    letter.greeting = u"時下益々ご清祥のこととお慶び申し上げます。"_s;
+    letter.transition = u"さて"_s;
+    letter.body = u"先日はありがとうございました。\n次の会は一月です。"_s;
+    letter.closingWords = u"まずはご挨拶まで。"_s;
+    letter.closing = u"敬具"_s;
+    letter.date = writingDay;
+    letter.sender = u"山田太郎"_s;
+    letter.addressee = u"田中一郎"_s;
+    letter.honorific = u"様"_s;
+    letter.postscript = u"追伸　寒さにお気をつけください。"_s;
+    return letter;
+}
+
+// Editor steps as the table rows write them: "entry:3" chooses an entry of 頭語と結語,
+// "opening:…"/"closing:…" type into the field, "new" starts again.
+void apply(Editor &editor, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QString value = step.section(u':', 1);
+        if (step.startsWith(u"entry:"))
+            editor.chooseOpeningEntry(value.toInt());
+        else if (step.startsWith(u"opening:"))
+            editor.setOpening(value);
+        else if (step.startsWith(u"closing:"))
+            editor.setClosing(value);
+        else if (step == u"new")
+            editor.newLetter();
+        else
+            QFAIL(qPrintable(u"unknown step "_s + step));
+    }
+}
+
+QByteArray draft(const QByteArray &members)
+{
+    return R"({"format": "tsuzuripo-letter", "version": 1)" +
+           (members.isEmpty() ? QByteArray() : ", " + members) + "}";
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class LetterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openingEntrySplits_data();
+    void openingEntrySplits();
+    void pairRule_data();
+    void pairRule();
+    void preambleRule_data();
+    void preambleRule();
+    void leftOutPartsAreEmptiedAndNothingElse();
+    void seasonByDate_data();
+    void seasonByDate();
+    void seasonFollowsTheDateUntilPicked_data();
+    void seasonFollowsTheDateUntilPicked();
+    void honorificDropsTheBlanks_data();
+    void honorificDropsTheBlanks();
+    void dateTextIsTheDateWindows_data();
+    void dateTextIsTheDateWindows();
+    void plainTextJoins_data();
+    void plainTextJoins();
+    void newLetter();
+    void changedOncePerEditAndModifiedTracked();
+    void notesOfTheChosenEntries();
+
+    void draftRoundTrip_data();
+    void draftRoundTrip();
+    void draftDefaultsAndUnknownKeys();
+    void badDraftIsRefused_data();
+    void badDraftIsRefused();
+    void draftSizeLimit();
+    void readDraftFiles_data();
+    void readDraftFiles();
+    void writeDraftRoundTripAndPermissions();
+    void writeDraftRefusesWhatCouldNotBeReopened();
+    void failedWriteLeavesTheOldFileWhole();
+    void unwritableFolderLeavesTheOldFileWhole();
+};
+
+void LetterTest::openingEntrySplits_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("opening"); // "-": null, the entry does not set it
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("pair") << u"拝啓・・・敬具"_s << u"拝啓"_s << u"敬具"_s;
+    QTest::newRow("pair with a long closing")
+        << u"再啓・・・失礼いたしました。"_s << u"再啓"_s << u"失礼いたしました。"_s;
+    QTest::newRow("opening sentence without pair")
+        << u"取り急ぎ申し上げます。"_s << u"取り急ぎ申し上げます。"_s << u"-"_s;
+    QTest::newRow("reply opening without pair")
+        << u"お手紙拝見させていただきました。"_s << u"お手紙拝見させていただきました。"_s << u"-"_s;
+    QTest::newRow("かしこ closes") << u"かしこ"_s << u"-"_s << u"かしこ"_s;
+    QTest::newRow("not in the table") << u"謹んで"_s << u"謹んで"_s << u"-"_s;
+}
+
+void LetterTest::openingEntrySplits()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    const OpeningPair pair = splitOpeningEntry(phrase);
+    QCOMPARE(pair.opening.isNull(), opening == u"-");
+    QCOMPARE(pair.closing.isNull(), closing == u"-");
+    if (opening != u"-")
+        QCOMPARE(pair.opening, opening);
+    if (closing != u"-")
+        QCOMPARE(pair.closing, closing);
+}
+
+void LetterTest::pairRule_data()
+{
+    // Entries of 頭語と結語: 1 謹啓・・・謹白, 3 前略・・・草々, 5 取り急ぎ申し上げます。, 10
+    // かしこ.
+    QTest::addColumn<std::optional<Letter>>("draft"); // loaded first, else a new letter
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("closing");
+    const std::optional<Letter> fresh;
+    Letter ownClosing;
+    ownClosing.opening = u"拝啓"_s;
+    ownClosing.closing = u"敬白"_s;
+    Letter pairedClosing;
+    pairedClosing.opening = u"拝啓"_s;
+    pairedClosing.closing = u"敬具"_s;
+
+    QTest::newRow("pair fills both")
+        << fresh << QStringList{u"entry:1"_s} << u"謹啓"_s << u"謹白"_s;
+    QTest::newRow("second pair replaces the first")
+        << fresh << QStringList{u"entry:3"_s, u"entry:1"_s} << u"謹啓"_s << u"謹白"_s;
+    QTest::newRow("closing changed by hand stays")
+        << fresh << QStringList{u"closing:敬白"_s, u"entry:3"_s} << u"前略"_s << u"敬白"_s;
+    QTest::newRow("closing typed as it was is no change of hand")
+        << fresh << QStringList{u"closing:敬具"_s, u"entry:3"_s} << u"前略"_s << u"草々"_s;
+    QTest::newRow("emptied closing is filled again")
+        << fresh << QStringList{u"closing:敬白"_s, u"closing:"_s, u"entry:3"_s} << u"前略"_s
+        << u"草々"_s;
+    QTest::newRow("かしこ closes the opening as it is")
+        << fresh << QStringList{u"entry:10"_s} << u"拝啓"_s << u"かしこ"_s;
+    QTest::newRow("かしこ stays when a pair is chosen")
+        << fresh << QStringList{u"entry:10"_s, u"entry:1"_s} << u"謹啓"_s << u"かしこ"_s;
+    QTest::newRow("かしこ replaces a closing typed by hand")
+        << fresh << QStringList{u"closing:敬白"_s, u"entry:10"_s} << u"拝啓"_s << u"かしこ"_s;
+    QTest::newRow("opening without pair leaves the closing")
+        << fresh << QStringList{u"entry:5"_s} << u"取り急ぎ申し上げます。"_s << u"敬具"_s;
+    QTest::newRow("typed opening leaves the closing")
+        << fresh << QStringList{u"opening:前略"_s} << u"前略"_s << u"敬具"_s;
+    QTest::newRow("position outside the table does nothing")
+        << fresh << QStringList{u"entry:11"_s, u"entry:-1"_s} << u"拝啓"_s << u"敬具"_s;
+    QTest::newRow("new letter forgets the hand")
+        << fresh << QStringList{u"closing:敬白"_s, u"new"_s, u"entry:3"_s} << u"前略"_s
+        << u"草々"_s;
+    QTest::newRow("draft's own closing stays")
+        << std::optional(ownClosing) << QStringList{u"entry:3"_s} << u"前略"_s << u"敬白"_s;
+    QTest::newRow("draft's paired closing follows")
+        << std::optional(pairedClosing) << QStringList{u"entry:3"_s} << u"前略"_s << u"草々"_s;
+}
+
+void LetterTest::pairRule()
+{
+    QFETCH(std::optional<Letter>, draft);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    Editor editor([] { return writingDay; });
+    if (draft)
+        editor.load(*draft);
+    apply(editor, steps);
+    QCOMPARE(editor.letter().opening, opening);
+    QCOMPARE(editor.letter().closing, closing);
+}
+
+void LetterTest::preambleRule_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("前略") << u"前略"_s << true;
+    QTest::newRow("急啓") << u"急啓"_s << true;
+    QTest::newRow("取り急ぎ申し上げます。") << u"取り急ぎ申し上げます。"_s << true;
+    QTest::newRow("typed with blanks") << u"　前略 "_s << true;
+    QTest::newRow("拝啓") << u"拝啓"_s << false;
+    QTest::newRow("謹啓") << u"謹啓"_s << false;
+    QTest::newRow("no opening") << QString() << false;
+    QTest::newRow("the entry's phrase is no opening") << u"前略・・・草々"_s << false;
+    QTest::newRow("part of the sentence") << u"取り急ぎ"_s << false;
+}
+
+void LetterTest::preambleRule()
+{
+    QFETCH(QString, opening);
+    QFETCH(bool, leftOut);
+    QCOMPARE(leavesOutPreamble(opening), leftOut);
+
+    Letter letter = wholeLetter();
+    letter.opening = opening;
+    const QString text = plainText(letter);
+    QCOMPARE(text.contains(letter.season), !leftOut);
+    QCOMPARE(text.contains(letter.greeting), !leftOut);
+
+    Editor editor([] { return writingDay; });
+    editor.setOpening(opening);
+    QCOMPARE(editor.preambleLeftOut(), leftOut);
+    QCOMPARE(editor.letter().season, u"師走の候、"_s); // the field keeps its text
+}
+
+void LetterTest::leftOutPartsAreEmptiedAndNothingElse()
+{
+    Letter letter = wholeLetter();
+    QCOMPARE(asWritten(letter), letter);
+
+    letter.opening = u"急啓"_s;
+    letter.direction = Direction::Horizontal;
+    letter.paper = Paper::A4;
+    Letter expected = letter;
+    expected.season.clear();
+    expected.greeting.clear();
+    QCOMPARE(asWritten(letter), expected);
+}
+
+void LetterTest::seasonByDate_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("label"); // of the 時候 entry
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("1 Jan") << QDate(2027, 1, 1) << u"松七日"_s << u"新春の候、"_s;
+    QTest::newRow("7 Jan") << QDate(2027, 1, 7) << u"松七日"_s << u"新春の候、"_s;
+    QTest::newRow("8 Jan") << QDate(2027, 1, 8) << u"1月"_s << u"厳寒の候、"_s;
+    QTest::newRow("31 Jan") << QDate(2027, 1, 31) << u"1月"_s << u"厳寒の候、"_s;
+    QTest::newRow("29 Feb") << QDate(2028, 2, 29) << u"2月"_s << u"立春の候、"_s;
+    QTest::newRow("1 Dec") << QDate(2026, 12, 1) << u"12月"_s << u"師走の候、"_s;
+    QTest::newRow("20 Dec") << QDate(2026, 12, 20) << u"12月"_s << u"師走の候、"_s;
+    QTest::newRow("21 Dec") << QDate(2026, 12, 21) << u"年の暮れ"_s << u"歳末のみぎり、"_s;
+    QTest::newRow("31 Dec") << QDate(2026, 12, 31) << u"年の暮れ"_s << u"歳末のみぎり、"_s;
+    QTest::newRow("no date") << QDate() << QString() << QString();
+}
+
+void LetterTest::seasonByDate()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, label);
+    QFETCH(QString, phrase);
+    const int position = seasonPositionFor(date);
+    QCOMPARE(position < 0 ? QString() : sections::form1.entries[position].label.toString(), label);
+    QCOMPARE(seasonFor(date), phrase);
+}
+
+void LetterTest::seasonFollowsTheDateUntilPicked_data()
+{
+    QTest::addColumn<std::optional<Letter>>("draft"); // loaded first, else a new letter
+    QTest::addColumn<int>("entry");                   // of 時候, chosen first; -1 none
+    QTest::addColumn<QString>("typed");               // then typed into 時候; null none
+    QTest::addColumn<QDate>("date");                  // then set
+    QTest::addColumn<QString>("season");
+    QTest::addColumn<bool>("follows");
+    const std::optional<Letter> fresh;
+    const QDate yearEnd(2026, 12, 28);
+    Letter ownSeason;
+    ownSeason.date = writingDay;
+    ownSeason.season = u"初冬の候、"_s;
+    Letter proposedSeason;
+    proposedSeason.date = writingDay;
+    proposedSeason.season = u"師走の候、"_s;
+    Letter noDate;
+
+    QTest::newRow("date proposes")
+        << fresh << -1 << QString() << yearEnd << u"歳末のみぎり、"_s << true;
+    QTest::newRow("picked entry stays")
+        << fresh << 3 << QString() << yearEnd << u"早春の候、"_s << false;
+    QTest::newRow("picking the proposal keeps following")
+        << fresh << 12 << QString() << yearEnd << u"歳末のみぎり、"_s << true;
+    QTest::newRow("typed season stays")
+        << fresh << -1 << u"初冬の候、"_s << yearEnd << u"初冬の候、"_s << false;
+    QTest::newRow("emptied season stays empty")
+        << fresh << -1 << u""_s << yearEnd << QString() << false;
+    QTest::newRow("no date takes the proposal away")
+        << fresh << -1 << QString() << QDate() << QString() << true;
+    QTest::newRow("draft's own season stays")
+        << std::optional(ownSeason) << -1 << QString() << yearEnd << u"初冬の候、"_s << false;
+    QTest::newRow("draft's proposed season follows")
+        << std::optional(proposedSeason) << -1 << QString() << yearEnd << u"歳末のみぎり、"_s
+        << true;
+    QTest::newRow("draft without date or season gets one")
+        << std::optional(noDate) << -1 << QString() << yearEnd << u"歳末のみぎり、"_s << true;
+}
+
+void LetterTest::seasonFollowsTheDateUntilPicked()
+{
+    QFETCH(std::optional<Letter>, draft);
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QFETCH(QString, season);
+    QFETCH(bool, follows);
+    Editor editor([] { return writingDay; });
+    if (draft)
+        editor.load(*draft);
+    if (entry >= 0)
+        editor.chooseSeasonEntry(entry);
+    if (!typed.isNull())
+        editor.setSeason(typed);
+    editor.setDate(date);
+    QCOMPARE(editor.letter().date, date);
+    QCOMPARE(editor.letter().season, season);
+    QCOMPARE(editor.seasonFollowsDate(), follows);
+}
+
+void LetterTest::honorificDropsTheBlanks_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("honorific");
+    // Each entry's label is its honorific; the blanks before it differ from row to row.
+    for (const sections::Entry &entry : sections::form9.entries)
+        QTest::addRow("%s", qPrintable(entry.label.toString()))
+            << entry.phrase.toString() << entry.label.toString();
+    QTest::newRow("only the leading blanks") << u" 　様 "_s << u"様 "_s;
+    QTest::newRow("no blanks") << u"様"_s << u"様"_s;
+}
+
+void LetterTest::honorificDropsTheBlanks()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, honorific);
+    QCOMPARE(honorificFromPhrase(phrase), honorific);
+}
+
+void LetterTest::dateTextIsTheDateWindows_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("today's example") << writingDay << u"令和8年12月20日"_s;
+    QTest::newRow("first year as 1") << QDate(2019, 5, 1) << u"令和1年5月1日"_s;
+    QTest::newRow("the day before") << QDate(2019, 4, 30) << u"平成31年4月30日"_s;
+    QTest::newRow("no date") << QDate() << QString();
+}
+
+void LetterTest::dateTextIsTheDateWindows()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    QCOMPARE(dateText(date), text);
+}
+
+void LetterTest::plainTextJoins_data()
+{
+    QTest::addColumn<Letter>("letter");
+    QTest::addColumn<QString>("text");
+    const Letter whole = wholeLetter();
+    QTest::newRow("whole letter") << whole
+                                  << u"拝啓　師走の候、時下益々ご清祥のこととお慶び申し上げます。\n"
+                                     "　さて、先日はありがとうございました。\n"
+                                     "　次の会は一月です。\n"
+                                     "　まずはご挨拶まで。\n"
+                                     "敬具\n"
+                                     "\n"
+                                     "令和8年12月20日\n"
+                                     "山田太郎\n"
+                                     "田中一郎様\n"
+                                     "\n"
+                                     "追伸　寒さにお気をつけください。"_s;
+    QTest::newRow("nothing") << Letter() << QString();
+
+    Letter l;
+    l.opening = u"拝啓"_s;
+    QTest::newRow("opening alone") << l << u"拝啓"_s;
+    l.greeting = u"時下益々ご清祥のこととお慶び申し上げます。"_s;
+    QTest::newRow("greeting after opening without season")
+        << l << u"拝啓　時下益々ご清祥のこととお慶び申し上げます。"_s;
+    l = whole;
+    l.opening.clear();
+    l.transition.clear();
+    l.body.clear();
+    l.closingWords.clear();
+    l.closing.clear();
+    l.sender.clear();
+    l.addressee.clear();
+    l.honorific.clear();
+    l.postscript.clear();
+    l.date = QDate();
+    QTest::newRow("season without opening, no blank")
+        << l << u"師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s;
+    l = whole;
+    l.opening = u"前略"_s;
+    l.closing = u"草々"_s;
+    l.body.clear();
+    l.closingWords.clear();
+    l.postscript.clear();
+    QTest::newRow("left-out preamble, transition without body")
+        << l << u"前略\n　さて、\n草々\n\n令和8年12月20日\n山田太郎\n田中一郎様"_s;
+
+    Letter t;
+    t.body = u"用件です。"_s;
+    for (const auto &[name, transition, line] :
+         {std::tuple{"transition takes 、", u"ところで"_s, u"　ところで、用件です。"_s},
+          std::tuple{"transition ending in 、", u"尚、"_s, u"　尚、用件です。"_s},
+          std::tuple{"transition ending in 。", u"本題です。"_s, u"　本題です。用件です。"_s},
+          std::tuple{"transition with blanks", u" さて　"_s, u"　さて、用件です。"_s},
+          std::tuple{"no transition", QString(), u"　用件です。"_s}}) {
+        t.transition = transition;
+        QTest::newRow(name) << t << line;
+    }
+
+    Letter b;
+    b.body = u"\n一段目。  \r\n\r\n　二段目は字下げ済み。\r　\n三段目。\n\n"_s;
+    QTest::newRow("paragraphs: blank lines dropped, blanks trimmed, CR LF and CR")
+        << b << u"　一段目。\n　二段目は字下げ済み。\n　三段目。"_s;
+
+    Letter c;
+    c.closingWords = u"まずはご挨拶まで。"_s;
+    c.closing = u"敬具"_s;
+    QTest::newRow("closing words indented, closing not") << c << u"　まずはご挨拶まで。\n敬具"_s;
+
+    Letter p;
+    p.date = writingDay;
+    p.sender = u"山田太郎"_s;
+    QTest::newRow("post-matter alone has no blank before it")
+        << p << u"令和8年12月20日\n山田太郎"_s;
+    p = Letter();
+    p.addressee = u"田中一郎"_s;
+    p.honorific = u"先生"_s;
+    QTest::newRow("honorific right after the name") << p << u"田中一郎先生"_s;
+    p.addressee.clear();
+    QTest::newRow("honorific without name still shows") << p << u"先生"_s;
+
+    Letter s = whole;
+    s.date = QDate();
+    s.sender.clear();
+    s.addressee.clear();
+    s.honorific.clear();
+    QTest::newRow("postscript without post-matter: one blank")
+        << s
+        << u"拝啓　師走の候、時下益々ご清祥のこととお慶び申し上げます。\n"
+           "　さて、先日はありがとうございました。\n"
+           "　次の会は一月です。\n"
+           "　まずはご挨拶まで。\n"
+           "敬具\n"
+           "\n"
+           "追伸　寒さにお気をつけください。"_s;
+    s = Letter();
+    s.postscript = u"追伸"_s;
+    QTest::newRow("postscript alone") << s << u"追伸"_s;
+    s.postscript = u"　 "_s;
+    s.sender = u" "_s;
+    s.opening = u"\u3000"_s;
+    QTest::newRow("blank parts are empty") << s << QString();
+}
+
+void LetterTest::plainTextJoins()
+{
+    QFETCH(Letter, letter);
+    QFETCH(QString, text);
+    QCOMPARE(plainText(letter), text);
+}
+
+void LetterTest::newLetter()
+{
+    QDate today = writingDay;
+    Editor editor([&today] { return today; });
+    Letter expected;
+    expected.opening = u"拝啓"_s;
+    expected.closing = u"敬具"_s;
+    expected.date = writingDay;
+    expected.season = u"師走の候、"_s;
+    QCOMPARE(editor.letter(), expected);
+    QVERIFY(!editor.isModified());
+
+    // The clock is read at each new letter, not once.
+    editor.setBody(u"本文"_s);
+    today = QDate(2027, 1, 3);
+    editor.newLetter();
+    QCOMPARE(editor.letter().date, today);
+    QCOMPARE(editor.letter().season, u"新春の候、"_s);
+    QCOMPARE(editor.letter().body, QString());
+    QVERIFY(!editor.isModified());
+}
+
+void LetterTest::changedOncePerEditAndModifiedTracked()
+{
+    Editor editor([] { return writingDay; });
+    QSignalSpy changed(&editor, &Editor::changed);
+    QSignalSpy modified(&editor, &Editor::modifiedChanged);
+
+    editor.chooseOpeningEntry(3); // two fields, one change
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(editor.isModified());
+    QCOMPARE(modified.count(), 1);
+
+    // The window echoing what it was given is no change.
+    editor.setOpening(editor.letter().opening);
+    editor.chooseOpeningEntry(3);
+    editor.setDate(writingDay);
+    editor.setPaper(Paper::B5);
+    QCOMPARE(changed.count(), 1);
+
+    editor.markSaved();
+    QVERIFY(!editor.isModified());
+    editor.setDate(QDate(2026, 12, 24)); // the date and its 時候, one change
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(editor.letter().season, u"歳末のみぎり、"_s);
+    QVERIFY(editor.isModified());
+
+    // A year a draft could not hold is refused.
+    editor.setDate(QDate(10000, 1, 1));
+    QCOMPARE(editor.letter().date, QDate(2026, 12, 24));
+    QCOMPARE(changed.count(), 2);
+
+    editor.setDirection(Direction::Horizontal);
+    QCOMPARE(changed.count(), 3);
+
+    // Loading the same letter still tells the window to show it afresh.
+    editor.load(editor.letter());
+    QCOMPARE(changed.count(), 4);
+    QVERIFY(!editor.isModified());
+}
+
+void LetterTest::notesOfTheChosenEntries()
+{
+    Editor editor([] { return writingDay; });
+    const auto note = [](const sections::Design &design, int position) {
+        return design.entries[position].note.toString();
+    };
+    QCOMPARE(editor.openingNote(), note(sections::form3, 0));
+    QCOMPARE(editor.closingNote(), note(sections::form3, 0));
+    QCOMPARE(editor.seasonNote(), note(sections::form1, 12));
+    QCOMPARE(editor.honorificNote(), QString());
+
+    editor.chooseOpeningEntry(3); // 前略: its note says why the preamble is left out
+    QVERIFY(editor.preambleLeftOut());
+    QCOMPARE(editor.openingNote(), note(sections::form3, 3));
+    editor.chooseOpeningEntry(10);
+    QCOMPARE(editor.closingNote(), note(sections::form3, 10));
+    editor.chooseHonorificEntry(7);
+    QCOMPARE(editor.letter().honorific, u"大人"_s);
+    QCOMPARE(editor.honorificNote(), note(sections::form9, 7));
+
+    editor.setSeason(u"初冬の候、"_s);
+    QCOMPARE(editor.seasonNote(), QString());
+    editor.setOpening(u"謹んで"_s);
+    QCOMPARE(editor.openingNote(), QString());
+}
+
+void LetterTest::draftRoundTrip_data()
+{
+    QTest::addColumn<Letter>("letter");
+    Letter whole = wholeLetter();
+    whole.body = u"一行目\n\n\t「引用」と \"quote\" と \\ と 𠮷野家\n"_s;
+    whole.direction = Direction::Horizontal;
+    whole.paper = Paper::A4;
+    QTest::newRow("every part, horizontal on A4") << whole;
+    QTest::newRow("new letter") << Editor([] { return writingDay; }).letter();
+    QTest::newRow("empty, no date") << Letter();
+    Letter early;
+    early.date = QDate(645, 7, 17);
+    early.sender = u"  blanks kept  "_s;
+    QTest::newRow("year with fewer digits, blanks kept") << early;
+}
+
+void LetterTest::draftRoundTrip()
+{
+    QFETCH(Letter, letter);
+    const DraftRead read = fromJson(toJson(letter));
+    QCOMPARE(read.error, QString());
+    QVERIFY(read.letter);
+    QCOMPARE(*read.letter, letter);
+}
+
+void LetterTest::draftDefaultsAndUnknownKeys()
+{
+    const QJsonObject written = QJsonDocument::fromJson(toJson(wholeLetter())).object();
+    QCOMPARE(written.value(u"format"_s).toString(), u"tsuzuripo-letter"_s);
+    QCOMPARE(written.value(u"version"_s).toInt(), 1);
+    QCOMPARE(written.value(u"date"_s).toString(), u"2026-12-20"_s);
+    QCOMPARE(written.value(u"layout"_s).toString(), u"vertical"_s);
+    QCOMPARE(written.value(u"paper"_s).toString(), u"B5"_s);
+    QCOMPARE(written.value(u"closing_words"_s).toString(), u"まずはご挨拶まで。"_s);
+    QCOMPARE(QJsonDocument::fromJson(toJson(Letter())).object().value(u"date"_s), u""_s);
+
+    // Missing keys are empty parts, missing settings the defaults; later keys are ignored.
+    DraftRead read = fromJson(draft(R"("body": "本文", "stamp": {"x": 1}, "margin": 3)"));
+    QVERIFY2(read.letter, qPrintable(read.error));
+    Letter expected;
+    expected.body = u"本文"_s;
+    QCOMPARE(*read.letter, expected);
+
+    // A byte-order mark, as some editors write, is no fault.
+    read = fromJson("\xEF\xBB\xBF" + draft(R"("opening": "拝啓", "date": "")"));
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(read.letter->opening, u"拝啓"_s);
+    QVERIFY(!read.letter->date.isValid());
+}
+
+void LetterTest::badDraftIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // a word the message must contain
+
+    QTest::newRow("empty file") << QByteArray() << u"JSON"_s;
+    QTest::newRow("not JSON") << QByteArray("拝啓") << u"JSON"_s;
+    QTest::newRow("cut short") << draft(R"("body": "本文)") << u"JSON"_s;
+    QTest::newRow("an array") << QByteArray(R"([{"format": "tsuzuripo-letter"}])")
+                              << u"オブジェクト"_s;
+    QTest::newRow("a bare string") << QByteArray(R"("tsuzuripo-letter")") << u"JSON"_s;
+
+    QTest::newRow("no format") << QByteArray(R"({"version": 1})") << u"format"_s;
+    QTest::newRow("other format") << QByteArray(R"({"format": "tsuzuripo-letters", "version": 1})")
+                                  << u"format"_s;
+    QTest::newRow("format not a string")
+        << QByteArray(R"({"format": 1, "version": 1})") << u"format"_s;
+    QTest::newRow("no version") << QByteArray(R"({"format": "tsuzuripo-letter"})") << u"version"_s;
+    QTest::newRow("later version")
+        << QByteArray(R"({"format": "tsuzuripo-letter", "version": 2})") << u"version"_s;
+    QTest::newRow("version as a string")
+        << QByteArray(R"({"format": "tsuzuripo-letter", "version": "1"})") << u"version"_s;
+    QTest::newRow("version 1.5") << QByteArray(R"({"format": "tsuzuripo-letter", "version": 1.5})")
+                                 << u"version"_s;
+
+    QTest::newRow("null part") << draft(R"("opening": null)") << u"頭語（opening）"_s;
+    QTest::newRow("number part") << draft(R"("body": 42)") << u"本文（body）"_s;
+    QTest::newRow("array part") << draft(R"("honorific": ["様"])") << u"敬称（honorific）"_s;
+    QTest::newRow("object part") << draft(R"("closing_words": {})") << u"締めの言葉"_s;
+    QTest::newRow("date as a number") << draft(R"("date": 20261220)") << u"日付（date）"_s;
+    QTest::newRow("layout as a bool") << draft(R"("layout": true)") << u"layout"_s;
+
+    QTest::newRow("30 February") << draft(R"("date": "2026-02-30")") << u"存在しない"_s;
+    QTest::newRow("29 February of a common year")
+        << draft(R"("date": "2027-02-29")") << u"存在しない"_s;
+    QTest::newRow("month 13") << draft(R"("date": "2026-13-01")") << u"存在しない"_s;
+    QTest::newRow("year 0") << draft(R"("date": "0000-01-01")") << u"存在しない"_s;
+    QTest::newRow("date without leading zeros")
+        << draft(R"("date": "2026-2-3")") << u"YYYY-MM-DD"_s;
+    QTest::newRow("date with a time")
+        << draft(R"("date": "2026-12-20T10:00:00")") << u"YYYY-MM-DD"_s;
+    QTest::newRow("date in full-width digits")
+        << draft(R"("date": "２０２６-１２-２０")") << u"YYYY-MM-DD"_s;
+    QTest::newRow("date in the era form")
+        << draft(R"("date": "令和8年12月20日")") << u"YYYY-MM-DD"_s;
+    QTest::newRow("date with a blank") << draft(R"("date": " 2026-12-20")") << u"YYYY-MM-DD"_s;
+
+    QTest::newRow("stray byte") << draft("\"body\": \"\xFF\"") << u"UTF-8"_s;
+    QTest::newRow("Shift_JIS text") << draft("\"body\": \"\x94\x71\x8C\x5B\"") << u"UTF-8"_s;
+    QTest::newRow("overlong slash") << draft("\"body\": \"\xC0\xAF\"") << u"UTF-8"_s;
+    QTest::newRow("encoded surrogate") << draft("\"body\": \"\xED\xA0\x80\"") << u"UTF-8"_s;
+    QTest::newRow("sequence cut at the end") << draft(R"("body": "a")") + "\xE3\x81" << u"UTF-8"_s;
+    QTest::newRow("lone surrogate escape") << draft(R"("sender": "\ud800")") << u"署名（sender）"_s;
+
+    QTest::newRow("unknown layout") << draft(R"("layout": "diagonal")") << u"layout"_s;
+    QTest::newRow("layout in capitals") << draft(R"("layout": "Vertical")") << u"layout"_s;
+    QTest::newRow("empty layout") << draft(R"("layout": "")") << u"layout"_s;
+    QTest::newRow("unknown paper") << draft(R"("paper": "B4")") << u"paper"_s;
+    QTest::newRow("paper in small letters") << draft(R"("paper": "a4")") << u"paper"_s;
+
+    QByteArray large = draft(R"("body": ")" + QByteArray(maxDraftBytes, 'x') + R"(")");
+    QTest::newRow("over 1 MiB") << large << u"1 MiB"_s;
+}
+
+void LetterTest::badDraftIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const DraftRead read = fromJson(bytes);
+    QVERIFY(!read.letter);
+    QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    QVERIFY(!read.error.contains(u'\n'));
+
+    // From a file, the same refusal, and the file stays as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"bad.json"_s);
+    QVERIFY(writeFile(path, bytes));
+    QCOMPARE(readDraft(path).error, read.error);
+    QCOMPARE(readFile(path), bytes);
+}
+
+void LetterTest::draftSizeLimit()
+{
+    // Exactly 1 MiB is read; one byte more is not.
+    QByteArray bytes = draft(R"("body": "本文")");
+    bytes.append(QByteArray(maxDraftBytes - bytes.size(), ' '));
+    QCOMPARE(bytes.size(), maxDraftBytes);
+    QVERIFY(fromJson(bytes).letter);
+    bytes.append(' ');
+    QVERIFY(!fromJson(bytes).letter);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.json"_s);
+    QVERIFY(writeFile(path, bytes));
+    QVERIFY(readDraft(path).error.contains(u"1 MiB"));
+    bytes.chop(1);
+    QVERIFY(writeFile(path, bytes));
+    QVERIFY(readDraft(path).letter);
+}
+
+void LetterTest::readDraftFiles_data()
+{
+    QTest::addColumn<QString>("path"); // inside a fresh folder with ok.json when relative
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << u"missing.json"_s << u"見つかりません"_s;
+    QTest::newRow("folder") << u"."_s << u"フォルダー"_s;
+    // A device that never ends: only the size limit stops the reading.
+    QTest::newRow("endless device") << u"/dev/zero"_s << u"1 MiB"_s;
+}
+
+void LetterTest::readDraftFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const DraftRead read = readDraft(path.startsWith(u'/') ? path : dir.filePath(path));
+    QVERIFY(!read.letter);
+    QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+}
+
+void LetterTest::writeDraftRoundTripAndPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.json"_s);
+    const Letter letter = wholeLetter();
+    QCOMPARE(writeDraft(letter, path), QString());
+    const DraftRead read = readDraft(path);
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(*read.letter, letter);
+
+    const QString recovery = dir.filePath(u"recovery.json"_s);
+    QCOMPARE(writeDraft(letter, recovery, QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+             QString());
+    QCOMPARE(QFile::permissions(recovery), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    QVERIFY(!writeDraft(letter, dir.filePath(u"no/such/folder/letter.json"_s)).isEmpty());
+}
+
+void LetterTest::writeDraftRefusesWhatCouldNotBeReopened()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.json"_s);
+    QCOMPARE(writeDraft(wholeLetter(), path), QString());
+    const QByteArray old = readFile(path);
+
+    Letter large = wholeLetter();
+    large.body = QString(maxDraftBytes, u'x');
+    const QString error = writeDraft(large, path);
+    QVERIFY(error.contains(u"1 MiB"));
+    QVERIFY(!error.contains(u'\n'));
+    QCOMPARE(readFile(path), old);
+}
+
+void LetterTest::failedWriteLeavesTheOldFileWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.json"_s);
+    QCOMPARE(writeDraft(wholeLetter(), path), QString());
+    const QByteArray old = readFile(path);
+
+    // The disk fills up halfway: a file size limit makes the write fail, even for root.
+    Letter longer = wholeLetter();
+    longer.body = QString(64 * 1024, u'あ');
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const QString error = writeDraft(longer, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.contains(u'\n'));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"letter.json"_s});
+}
+
+void LetterTest::unwritableFolderLeavesTheOldFileWhole()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes to any folder");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.json"_s);
+    QCOMPARE(writeDraft(wholeLetter(), path), QString());
+    const QByteArray old = readFile(path);
+
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    Letter changed = wholeLetter();
+    changed.body = u"書き直し"_s;
+    const QString error = writeDraft(changed, path);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(path), old);
+}
+
+QTEST_GUILESS_MAIN(LetterTest)
+#include "tst_letter.moc"
