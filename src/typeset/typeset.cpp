@@ -1,5 +1,6 @@
 #include "typeset/typeset.h"
 
+#include "letter/rules.h"
 #include "platform/eradate.h"
 #include "typeset/face.h"
 
@@ -304,8 +305,10 @@ QString kanjiDate(QDate date)
            kanjiNumber(parts.month) + u'月' + kanjiNumber(parts.day) + u'日';
 }
 
-std::vector<Paragraph> paragraphs(const letter::Letter &l)
+// The parts in the order they are set, as the plain text joins them (letter/rules.h).
+std::vector<Paragraph> paragraphs(const letter::Letter &written)
 {
+    const letter::Letter l = letter::asWritten(written);
     const bool vertical = l.direction == Direction::Vertical;
     std::vector<Paragraph> out;
     auto add = [&out](Paragraph p) {
@@ -314,33 +317,34 @@ std::vector<Paragraph> paragraphs(const letter::Letter &l)
     };
 
     // 前文: 頭語, U+3000, then 時候 and 初めの挨拶 running on.
-    const QString preamble = l.season + l.greeting;
-    add({l.opening +
-         (l.opening.isEmpty() || preamble.isEmpty() ? QString() : QString(QChar(0x3000))) +
+    const QString opening = l.opening.trimmed();
+    const QString preamble = l.season.trimmed() + l.greeting.trimmed();
+    add({opening + (opening.isEmpty() || preamble.isEmpty() ? QString() : QString(QChar(0x3000))) +
          preamble});
 
     // 主文: 起語 and each paragraph a column of its own, one cell in.
-    QString transition = l.transition;
-    if (!transition.isEmpty() && !transition.endsWith(u'、') && !transition.endsWith(u'。'))
-        transition += u'、';
-    const QStringList body = l.body.split(u'\n');
-    for (qsizetype i = 0; i < body.size(); ++i)
-        add({(i == 0 ? transition : QString()) + body[i], 1});
+    const QString lead = letter::transitionLead(l.transition);
+    QStringList body = letter::paragraphsOf(l.body);
+    if (body.isEmpty())
+        body << QString();
+    body.first().prepend(lead);
+    for (const QString &paragraph : body)
+        add({paragraph, 1});
 
     // 末文
-    add({l.closingWords, 1});
-    add({l.closing, 0, Align::Foot, vertical ? 1 : 0, true});
+    add({l.closingWords.trimmed(), 1});
+    add({l.closing.trimmed(), 0, Align::Foot, vertical ? 1 : 0, true});
 
     // 後付け
     if (vertical)
         add({kanjiDate(l.date), 2});
     else
-        add({platform::eraDate(l.date), 0, Align::Foot});
-    add({l.sender, 0, Align::Foot});
-    add({l.addressee + l.honorific, 0, Align::Head, 0, false, addresseeScale});
+        add({letter::dateText(l.date), 0, Align::Foot});
+    add({l.sender.trimmed(), 0, Align::Foot});
+    add({l.addressee.trimmed() + l.honorific.trimmed(), 0, Align::Head, 0, false, addresseeScale});
 
     // 副文
-    add({l.postscript, 2});
+    add({l.postscript.trimmed(), 2});
     return out;
 }
 

@@ -236,6 +236,11 @@ void TypesetTest::letterLayout_data()
     QTest::newRow("前文: 頭語, a blank, then 時候 and 挨拶 run on")
         << preamble << u"拝啓　師走の候、時下益々/ご清祥のこととお慶び申し/上げます。"_s;
 
+    letter::Letter brief = preamble;
+    brief.opening = u"前略"_s;
+    brief.body = u"お元気ですか"_s;
+    QTest::newRow("前略 leaves 時候 and 挨拶 out") << brief << u"前略/_お元気ですか"_s;
+
     letter::Letter openingOnly;
     openingOnly.opening = u"拝啓"_s;
     openingOnly.body = u"お元気ですか"_s;
