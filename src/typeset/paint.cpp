@@ -45,6 +45,15 @@ void drawRun(QPainter &painter, const QRawFont &font, const QList<quint32> &ids,
     painter.drawGlyphRun(QPointF(), run);
 }
 
+QString unprintable(const Document &document)
+{
+    if (!document.error.isEmpty())
+        return document.error;
+    if (!document.face || !document.face->isValid() || document.pageSize.isEmpty())
+        return QStringLiteral("組版されていない文書です");
+    return {};
+}
+
 } // namespace
 
 void paintPage(QPainter &painter, const Document &document, int page, const QRectF &target)
@@ -111,8 +120,8 @@ QPageLayout pageLayout(const Document &document)
 
 QString writePdf(const Document &document, const QString &path)
 {
-    if (!document.error.isEmpty())
-        return document.error;
+    if (const QString error = unprintable(document); !error.isEmpty())
+        return error;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("%1 に書き込めません: %2")
@@ -140,8 +149,8 @@ QString writePdf(const Document &document, const QString &path)
 
 QString print(const Document &document, QPrinter &printer)
 {
-    if (!document.error.isEmpty())
-        return document.error;
+    if (const QString error = unprintable(document); !error.isEmpty())
+        return error;
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))

@@ -266,8 +266,15 @@ public:
         UText *ut = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()),
                                      text.size(), &status);
         m_iterator->setText(ut, status);
-        for (int32_t b = m_iterator->first(); b != icu::BreakIterator::DONE; b = m_iterator->next())
-            allowed[size_t(b)] = true;
+        if (U_FAILURE(status)) {
+            // The iterator would still walk its previous text.
+            std::fill(allowed.begin(), allowed.end(), true);
+        } else {
+            for (int32_t b = m_iterator->first(); b != icu::BreakIterator::DONE;
+                 b = m_iterator->next())
+                if (b >= 0 && b <= text.size())
+                    allowed[size_t(b)] = true;
+        }
         utext_close(ut);
         return allowed;
     }
@@ -312,6 +319,10 @@ std::vector<Paragraph> paragraphs(const letter::Letter &written)
     const bool vertical = l.direction == Direction::Vertical;
     std::vector<Paragraph> out;
     auto add = [&out](Paragraph p) {
+        // A tab or other control character the font has no glyph for sets as a blank cell.
+        for (QChar &c : p.text)
+            if (c.category() == QChar::Other_Control)
+                c = QChar(0x3000);
         if (!p.text.isEmpty())
             out.push_back(std::move(p));
     };

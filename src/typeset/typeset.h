@@ -31,7 +31,9 @@ struct Glyph {
     qreal size = 0;   // em size in points
     int rotation = 0; // degrees clockwise about `position`: 0 or 90
     int source = -1;  // index into Document::text of the character it comes from
-    QPoint cell;      // (column, row): vertical columns count from the right, rows from the top
+    // (column, row). Vertical: columns from the right, rows from the top; horizontal: the cell
+    // along the line, and the line from the top. A hanging stop is one cell past the last.
+    QPoint cell;
 };
 
 struct Page {

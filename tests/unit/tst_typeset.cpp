@@ -174,6 +174,7 @@ void TypesetTest::mixedText_data()
     QTest::newRow("a word longer than a column is cut") << V << u"https://a.example/x"_s
                                                           << u"[ht][tp][s:][//][a.][ex]/[am][pl][e/]x"_s
                                                           << u"https://a.example/x"_s;
+    QTest::newRow("a tab sets as a blank cell")     << V << u"あ\tい"_s   << u"あ　い"_s        << u""_s;
     QTest::newRow("full-width digits stay upright")  << V << u"あ１２３"_s << u"あ１２３"_s      << u""_s;
     QTest::newRow("horizontal: digits at half width") << H << u"あ123い"_s << u"あ[12][3い]"_s   << u""_s;
     // clang-format on
@@ -557,6 +558,9 @@ void TypesetTest::missingFaceIsAnError()
     QVERIFY(!doc.error.isEmpty());
     QTemporaryDir dir;
     QCOMPARE(typeset::writePdf(doc, dir.filePath(u"a.pdf"_s)), doc.error);
+    QVERIFY(!QFile::exists(dir.filePath(u"a.pdf"_s)));
+    // Nor is a document that was never laid out written as blank pages.
+    QVERIFY(!typeset::writePdf(typeset::Document(), dir.filePath(u"a.pdf"_s)).isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(u"a.pdf"_s)));
 }
 
