@@ -25,7 +25,8 @@ letter::Letter sampleLetter(letter::Direction direction)
     const QString paragraph =
         u"先日は「ツヅリポ」の件でお世話になり、誠にありがとうございました。"
         u"12月の会合では2026年度の計画、特にTokyo支店のことを伺い、大変勉強になりました。"
-        u"ちょっとした資料ですが、お役に立てば幸いです……。"_s;
+        u"ちょっとした資料ですが、お役に立てば幸いです……。"
+        u"ニュース（速報）は『会報』の十月号〜十二月号にあります。"_s;
     QStringList body;
     while (body.join(u'\n').size() < 1900)
         body << paragraph;
