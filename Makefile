@@ -47,6 +47,7 @@ check-asan: test-deps
 bench: test-build
 	/usr/bin/python3 bench/startup.py $(BUILD)/bin/tsuzuripo $(BUILD)/bin/bare_window $${RUNS:-15}
 	sh bench/inprocess.sh ./$(BUILD)/bin/bench_inprocess
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_typeset
 	/usr/bin/python3 bench/startup_pad.py $(BUILD)/bin/tsuzuripo-binsen $(BUILD)/bin/bare_window $${RUNS:-15}
 	sh bench/inprocess.sh ./$(BUILD)/bin/bench_pad
 

@@ -86,11 +86,11 @@ template <typename T, int N>
 bool readSetting(const QJsonObject &object, const Setting<T, N> &setting, Letter &letter,
                  QString &error)
 {
+    if (!object.contains(setting.key))
+        return true; // the default stands
     const std::optional<QString> text = readText(object, setting.key, setting.name, error);
     if (!text)
         return false;
-    if (text->isNull())
-        return true; // missing: the default stands
     for (int i = 0; i < N; ++i) {
         if (*text == setting.values[i]) {
             letter.*setting.field = T(i);
@@ -100,8 +100,8 @@ bool readSetting(const QJsonObject &object, const Setting<T, N> &setting, Letter
     QStringList choices;
     for (const QLatin1StringView value : setting.values)
         choices.append(u"\"%1\""_s.arg(value));
-    error = u"%1（%2）は%3のどれかでなければなりません。"_s.arg(setting.name, setting.key,
-                                                                choices.join(u'、'));
+    error =
+        u"%1（%2）は%3でなければなりません。"_s.arg(setting.name, setting.key, choices.join(u'か'));
     return false;
 }
 
@@ -153,7 +153,7 @@ DraftRead fromJson(const QByteArray &input)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
 
-    // QJsonDocument would replace bad bytes silently.
+    // Checked here, not left to QJsonDocument, so that the message says what is wrong.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     [[maybe_unused]] const QString decoded = utf8.decode(bytes);
     if (utf8.hasError())
@@ -162,8 +162,8 @@ DraftRead fromJson(const QByteArray &input)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return refused(
-            u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(parseError.offset + 1));
+        return refused(u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(
+            parseError.offset + input.size() - bytes.size() + 1));
     if (!document.isObject())
         return refused(u"下書きがJSONのオブジェクトではありません。"_s);
 

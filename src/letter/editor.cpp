@@ -104,6 +104,15 @@ void Editor::chooseOpeningEntry(int position)
     });
 }
 
+void Editor::chooseClosingEntry(int position)
+{
+    if (!inTable(sections::form3, position))
+        return;
+    if (const QString closing = splitOpeningEntry(sections::form3.entries[position].phrase).closing;
+        !closing.isNull())
+        setClosing(closing);
+}
+
 void Editor::chooseSeasonEntry(int position)
 {
     if (inTable(sections::form1, position))

@@ -28,6 +28,7 @@ public:
 
     // Positions outside their table are ignored.
     void chooseOpeningEntry(int position);   // an entry of 頭語と結語, by the pair rule
+    void chooseClosingEntry(int position);   // its closing side, as typed; none: ignored
     void chooseSeasonEntry(int position);    // an entry of 時候: as setSeason(its phrase)
     void chooseHonorificEntry(int position); // its phrase without the leading blanks
 

@@ -2,38 +2,169 @@
 
 #include "typeset/face.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
+#include <map>
 
 namespace typeset {
 
+namespace {
+
+// The face at each size the page uses; Qt's font engine caches per size, so copies are cheap.
+class Fonts {
+public:
+    explicit Fonts(const QRawFont &raw) : m_raw(raw) {}
+    const QRawFont &at(qreal size)
+    {
+        auto it = m_sized.find(size);
+        if (it == m_sized.end()) {
+            QRawFont f = m_raw;
+            f.setPixelSize(size);
+            it = m_sized.emplace(size, f).first;
+        }
+        return it->second;
+    }
+
+private:
+    QRawFont m_raw;
+    std::map<qreal, QRawFont> m_sized;
+};
+
+void drawRun(QPainter &painter, const QRawFont &font, const QList<quint32> &ids,
+             const QList<QPointF> &positions)
+{
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(ids);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(), run);
+}
+
+QString unprintable(const Document &document)
+{
+    if (!document.error.isEmpty())
+        return document.error;
+    if (!document.face || !document.face->isValid() || document.pageSize.isEmpty())
+        return QStringLiteral("組版されていない文書です");
+    return {};
+}
+
+} // namespace
+
 void paintPage(QPainter &painter, const Document &document, int page, const QRectF &target)
 {
-    Q_UNUSED(painter);
-    Q_UNUSED(document);
-    Q_UNUSED(page);
-    Q_UNUSED(target);
+    if (page < 0 || page >= document.pages.size() || document.pageSize.isEmpty() ||
+        !document.face || !document.face->isValid())
+        return;
+    const Page &p = document.pages[page];
+    const qreal scale = std::min(target.width() / document.pageSize.width(),
+                                 target.height() / document.pageSize.height());
+    painter.save();
+    painter.translate(target.center());
+    painter.scale(scale, scale);
+    painter.translate(-document.pageSize.width() / 2, -document.pageSize.height() / 2);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    if (!p.rules.isEmpty()) {
+        painter.setPen(QPen(QColor(0x8a, 0x9a, 0xb0), 0.5));
+        painter.drawLines(p.rules);
+    }
+
+    painter.setPen(Qt::black);
+    Fonts fonts(document.face->d().raw);
+    // Upright glyphs of one size go in one run; turned ones are drawn each in its own frame.
+    QList<quint32> ids;
+    QList<QPointF> positions;
+    qreal runSize = -1;
+    auto flush = [&] {
+        if (!ids.isEmpty())
+            drawRun(painter, fonts.at(runSize), ids, positions);
+        ids.clear();
+        positions.clear();
+    };
+    for (const Glyph &g : p.glyphs) {
+        if (g.rotation != 0) {
+            painter.save();
+            painter.translate(g.position);
+            painter.rotate(g.rotation);
+            drawRun(painter, fonts.at(g.size), {g.id}, {QPointF()});
+            painter.restore();
+            continue;
+        }
+        if (g.size != runSize)
+            flush();
+        runSize = g.size;
+        ids.append(g.id);
+        positions.append(g.position);
+    }
+    flush();
+    painter.restore();
 }
 
 QPageLayout pageLayout(const Document &document)
 {
-    return QPageLayout(
-        QPageSize(document.paper == letter::Paper::A4 ? QPageSize::A4 : QPageSize::JisB5),
-        QPageLayout::Portrait, QMarginsF());
+    QPageSize size;
+    if (document.pageSize == QPageSize(QPageSize::JisB5).size(QPageSize::Point))
+        size = QPageSize(QPageSize::JisB5);
+    else if (document.pageSize == QPageSize(QPageSize::A4).size(QPageSize::Point))
+        size = QPageSize(QPageSize::A4);
+    else
+        size = QPageSize(document.pageSize, QPageSize::Point);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF());
 }
 
 QString writePdf(const Document &document, const QString &path)
 {
-    Q_UNUSED(document);
-    Q_UNUSED(path);
-    return QStringLiteral("not yet");
+    if (const QString error = unprintable(document); !error.isEmpty())
+        return error;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1 に書き込めません: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("ツヅリポ 便箋"));
+        writer.setPageLayout(pageLayout(document));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return QStringLiteral("%1 に PDF を書けません").arg(QDir::toNativeSeparators(path));
+        const QRectF target(0, 0, writer.width(), writer.height());
+        for (int i = 0; i < document.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, document, i, target);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        return QStringLiteral("%1 に書き込めません: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    return {};
 }
 
 QString print(const Document &document, QPrinter &printer)
 {
-    Q_UNUSED(document);
-    Q_UNUSED(printer);
-    return QStringLiteral("not yet");
+    if (const QString error = unprintable(document); !error.isEmpty())
+        return error;
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("印刷を始められません");
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF target(QPointF(), paper.size());
+    for (int i = 0; i < document.pages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return QStringLiteral("印刷の途中で失敗しました");
+        paintPage(painter, document, i, target);
+    }
+    if (!painter.end())
+        return QStringLiteral("印刷を終えられません");
+    return {};
 }
 
 } // namespace typeset

@@ -1,16 +1,553 @@
 #include "typeset/typeset.h"
 
+#include "letter/rules.h"
+#include "platform/eradate.h"
 #include "typeset/face.h"
 
+#include <QPageSize>
+#include <cmath>
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+#include <vector>
+
 namespace typeset {
+
+namespace {
+
+using letter::Direction;
+
+constexpr qreal eps = 1e-6;
+constexpr qreal cellSide = 20;         // points: a readable letter size on B5 and A4
+constexpr qreal linePitch = 32;        // points: 1.6 cells from one column to the next
+constexpr qreal sideMargin = 48;       // points, at least, left and right of the grid
+constexpr qreal headMargin = 60;       // points, at least, above and below the grid
+constexpr qreal addresseeScale = 1.25; // 宛名 and 敬称, a size larger
+
+// JLReq's characters not starting a line (cl-02 to cl-07, cl-09 to cl-11), strict set.
+bool mayNotStart(char16_t c)
+{
+    static constexpr std::u16string_view set =
+        u"、。，．」』）〕］｝〉》】〙〗〟’”｠»・：；！？‼⁇⁈⁉‐〜゠–ーヽヾゝゞ々〻"
+        u"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
+        u")]},.:;!?";
+    return set.find(c) != std::u16string_view::npos;
+}
+
+// JLReq cl-01: opening brackets do not end a line.
+bool mayNotEnd(char16_t c)
+{
+    static constexpr std::u16string_view set = u"「『（〔【〈《［｛〘〖〝‘“｟«([{";
+    return set.find(c) != std::u16string_view::npos;
+}
+
+// Only the ideographic comma and full stop hang below the last cell (JLReq: one mark at most).
+bool mayHang(char16_t c)
+{
+    return c == u'、' || c == u'。' || c == u'，' || c == u'．';
+}
+
+bool isLatin(char16_t c)
+{
+    return c > 0x20 && c < 0x7f;
+}
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A glyph relative to its unit's origin: the top of the column's axis (vertical) or the top left
+// of the first cell (horizontal).
+struct Shaped {
+    quint32 id;
+    qreal dx; // from the unit's origin, in cells, on the page's axes
+    qreal dy;
+    qreal cellAlong; // where the glyph's cell begins along the line, in cells
+    int rotation;
+    int source; // in the paragraph
+};
+
+// What the line breaker moves as one: a character, a 縦中横 pair or a turned Latin word.
+struct Unit {
+    int start; // in the paragraph
+    int end;
+    qreal advance; // along the line, in cells
+    int glyphBegin;
+    int glyphEnd;
+};
+
+enum class Align { Head, Foot };
+
+struct Paragraph {
+    QString text;
+    int indent = 0; // cells, at the head
+    Align align = Align::Head;
+    int footGap = 0;             // cells left blank below a foot-aligned part
+    bool sameLineIfRoom = false; // 結語: after the part before it when it fits
+    qreal scale = 1;
+};
+
+class Shaper {
+public:
+    // `lineCells`: a word longer than a line is cut into pieces that fit.
+    Shaper(const Face::Private &face, bool vertical, int lineCells)
+        : m_face(face), m_vertical(vertical), m_lineCells(lineCells), m_buffer(hb_buffer_create())
+    {
+    }
+    ~Shaper() { hb_buffer_destroy(m_buffer); }
+    Shaper(const Shaper &) = delete;
+    Shaper &operator=(const Shaper &) = delete;
+
+    void shape(const QString &text, qreal scale, std::vector<Unit> &units,
+               std::vector<Shaped> &glyphs)
+    {
+        const int n = int(text.size());
+        int i = 0;
+        while (i < n) {
+            if (isLatin(text[i].unicode())) {
+                int j = i;
+                // Spaces inside a Latin run stay with it; a word ends after its spaces.
+                while (j < n && (isLatin(text[j].unicode()) ||
+                                 (text[j] == u' ' && j + 1 < n && isLatin(text[j + 1].unicode()))))
+                    ++j;
+                latinRun(text, i, j, scale, units, glyphs);
+                i = j;
+            } else {
+                int j = i;
+                while (j < n && !isLatin(text[j].unicode()))
+                    ++j;
+                uprightRun(text, i, j, scale, units, glyphs);
+                i = j;
+            }
+        }
+    }
+
+private:
+    // Vertically everything keeps to whole cells; horizontally half-width text keeps its width,
+    // as a blank half cell after it would read as a space.
+    qreal cellsFor(qreal width) const
+    {
+        return m_vertical ? std::max<qreal>(1, std::ceil(width - eps)) : width;
+    }
+
+    unsigned run(const QString &text, int from, int to, bool vertical)
+    {
+        hb_buffer_clear_contents(m_buffer);
+        hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t *>(text.utf16()),
+                            int(text.size()), unsigned(from), to - from);
+        hb_buffer_set_direction(m_buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
+        hb_buffer_set_language(m_buffer, hb_language_from_string("ja", 2));
+        hb_buffer_guess_segment_properties(m_buffer);
+        static const hb_feature_t features[] = {
+            {HB_TAG('v', 'e', 'r', 't'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        };
+        hb_shape(m_face.hbFont, m_buffer, vertical ? features : nullptr, vertical ? 2 : 0);
+        return hb_buffer_get_length(m_buffer);
+    }
+
+    // Each cluster a unit of whole cells; vertically with the font's vertical alternates.
+    void uprightRun(const QString &text, int from, int to, qreal scale, std::vector<Unit> &units,
+                    std::vector<Shaped> &glyphs)
+    {
+        const unsigned n = run(text, from, to, m_vertical);
+        const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(m_buffer, nullptr);
+        const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(m_buffer, nullptr);
+        const qreal upem = m_face.upem;
+        for (unsigned g = 0; g < n;) {
+            const int cluster = int(info[g].cluster);
+            Unit unit{cluster, to, 0, int(glyphs.size()), 0};
+            qreal along = 0;
+            for (; g < n && int(info[g].cluster) == cluster; ++g) {
+                if (m_vertical) {
+                    // HarfBuzz places the glyph's own origin from the column's top centre.
+                    glyphs.push_back({info[g].codepoint, pos[g].x_offset / upem * scale,
+                                      (along - pos[g].y_offset / upem) * scale, 0, 0, cluster});
+                    along -= pos[g].y_advance / upem;
+                } else {
+                    glyphs.push_back({info[g].codepoint, (along + pos[g].x_offset / upem) * scale,
+                                      m_face.ascent * scale, 0, 0, cluster});
+                    along += pos[g].x_advance / upem;
+                }
+            }
+            if (g < n)
+                unit.end = int(info[g].cluster);
+            unit.advance = cellsFor(along) * scale;
+            unit.glyphEnd = int(glyphs.size());
+            units.push_back(unit);
+        }
+    }
+
+    // Latin words: vertically, one or two digits stand upright in one cell (縦中横) and
+    // anything longer is turned 90° clockwise; horizontally they keep their half widths.
+    void latinRun(const QString &text, int from, int to, qreal scale, std::vector<Unit> &units,
+                  std::vector<Shaped> &glyphs)
+    {
+        const bool tateChuYoko = m_vertical && to - from <= 2 &&
+                                 std::all_of(text.begin() + from, text.begin() + to,
+                                             [](QChar c) { return isDigit(c.unicode()); });
+        int wordStart = from;
+        for (int i = from; i <= to; ++i) {
+            const bool wordEnds = i == to || (i > from && text[i - 1] == u' ' && text[i] != u' ');
+            if (!wordEnds)
+                continue;
+            latinWord(text, wordStart, i, scale, tateChuYoko, units, glyphs);
+            wordStart = i;
+        }
+    }
+
+    void latinWord(const QString &text, int from, int to, qreal scale, bool tateChuYoko,
+                   std::vector<Unit> &units, std::vector<Shaped> &glyphs)
+    {
+        const unsigned n = run(text, from, to, false);
+        const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(m_buffer, nullptr);
+        const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(m_buffer, nullptr);
+        const qreal upem = m_face.upem;
+        qreal width = 0;
+        for (unsigned g = 0; g < n; ++g)
+            width += pos[g].x_advance / upem;
+        if (width * scale > m_lineCells + eps && to - from > 1) {
+            const int mid = from + std::max(1, int((to - from) * (m_lineCells / (width * scale))));
+            latinWord(text, from, mid, scale, tateChuYoko, units, glyphs);
+            latinWord(text, mid, to, scale, tateChuYoko, units, glyphs);
+            return;
+        }
+        const bool turned = m_vertical && !tateChuYoko;
+        const qreal cells = tateChuYoko ? 1 : cellsFor(width);
+        Unit unit{from, to, cells * scale, int(glyphs.size()), 0};
+        // Turned, the em box's middle lies on the column's axis and the word is centred in its
+        // cells; upright side by side, the pair is centred on the axis.
+        const qreal start = turned ? (cells - width) / 2 : tateChuYoko ? -width / 2 : 0;
+        qreal pen = 0;
+        for (unsigned g = 0; g < n; ++g) {
+            const qreal x = start + pen + pos[g].x_offset / upem;
+            if (turned)
+                glyphs.push_back({info[g].codepoint, -(2 * m_face.ascent - 1) / 2 * scale,
+                                  x * scale, std::floor(x + eps) * scale, 90,
+                                  int(info[g].cluster)});
+            else if (tateChuYoko)
+                glyphs.push_back({info[g].codepoint, x * scale, m_face.ascent * scale, 0, 0,
+                                  int(info[g].cluster)});
+            else
+                glyphs.push_back({info[g].codepoint, x * scale, m_face.ascent * scale,
+                                  std::floor(x + eps) * scale, 0, int(info[g].cluster)});
+            pen += pos[g].x_advance / upem;
+        }
+        unit.glyphEnd = int(glyphs.size());
+        units.push_back(unit);
+    }
+
+    const Face::Private &m_face;
+    bool m_vertical;
+    int m_lineCells;
+    hb_buffer_t *m_buffer;
+};
+
+// Break opportunities of ICU's strict Japanese line breaking, at UTF-16 offsets.
+class Breaks {
+public:
+    Breaks()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_iterator.reset(
+            icu::BreakIterator::createLineInstance(icu::Locale("ja@lb=strict"), status));
+        if (U_FAILURE(status))
+            m_iterator.reset();
+    }
+
+    std::vector<bool> of(const QString &text)
+    {
+        std::vector<bool> allowed(size_t(text.size()) + 1, false);
+        if (!m_iterator) {
+            std::fill(allowed.begin(), allowed.end(), true);
+            return allowed;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        UText *ut = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()),
+                                     text.size(), &status);
+        m_iterator->setText(ut, status);
+        if (U_FAILURE(status)) {
+            // The iterator would still walk its previous text.
+            std::fill(allowed.begin(), allowed.end(), true);
+        } else {
+            for (int32_t b = m_iterator->first(); b != icu::BreakIterator::DONE;
+                 b = m_iterator->next())
+                if (b >= 0 && b <= text.size())
+                    allowed[size_t(b)] = true;
+        }
+        utext_close(ut);
+        return allowed;
+    }
+
+private:
+    std::unique_ptr<icu::BreakIterator> m_iterator;
+};
+
+QString kanjiNumber(int n)
+{
+    static constexpr char16_t digits[] = u"〇一二三四五六七八九";
+    if (n <= 0 || n >= 100) {
+        QString out;
+        for (QChar c : QString::number(n))
+            out += isDigit(c.unicode()) ? QChar(digits[c.unicode() - u'0']) : c;
+        return out;
+    }
+    QString out;
+    if (n >= 20)
+        out += QChar(digits[n / 10]);
+    if (n >= 10)
+        out += u'十';
+    if (n % 10)
+        out += QChar(digits[n % 10]);
+    return out;
+}
+
+// 令和八年十二月二十日, the first year of an era 元年, as vertical letters write dates.
+QString kanjiDate(QDate date)
+{
+    const platform::EraParts parts = platform::eraParts(date);
+    if (!parts.valid)
+        return {};
+    return parts.era + (parts.year == 1 ? QStringLiteral("元") : kanjiNumber(parts.year)) + u'年' +
+           kanjiNumber(parts.month) + u'月' + kanjiNumber(parts.day) + u'日';
+}
+
+// The parts in the order they are set, as the plain text joins them (letter/rules.h).
+std::vector<Paragraph> paragraphs(const letter::Letter &written)
+{
+    const letter::Letter l = letter::asWritten(written);
+    const bool vertical = l.direction == Direction::Vertical;
+    std::vector<Paragraph> out;
+    auto add = [&out](Paragraph p) {
+        // A tab or other control character the font has no glyph for sets as a blank cell.
+        for (QChar &c : p.text)
+            if (c.category() == QChar::Other_Control)
+                c = QChar(0x3000);
+        if (!p.text.isEmpty())
+            out.push_back(std::move(p));
+    };
+
+    // 前文: 頭語, U+3000, then 時候 and 初めの挨拶 running on.
+    const QString opening = l.opening.trimmed();
+    const QString preamble = l.season.trimmed() + l.greeting.trimmed();
+    add({opening + (opening.isEmpty() || preamble.isEmpty() ? QString() : QString(QChar(0x3000))) +
+         preamble});
+
+    // 主文: 起語 and each paragraph a column of its own, one cell in.
+    const QString lead = letter::transitionLead(l.transition);
+    QStringList body = letter::paragraphsOf(l.body);
+    if (body.isEmpty())
+        body << QString();
+    body.first().prepend(lead);
+    for (const QString &paragraph : body)
+        add({paragraph, 1});
+
+    // 末文
+    add({l.closingWords.trimmed(), 1});
+    add({l.closing.trimmed(), 0, Align::Foot, vertical ? 1 : 0, true});
+
+    // 後付け
+    if (vertical)
+        add({kanjiDate(l.date), 2});
+    else
+        add({letter::dateText(l.date), 0, Align::Foot});
+    add({l.sender.trimmed(), 0, Align::Foot});
+    add({l.addressee.trimmed() + l.honorific.trimmed(), 0, Align::Head, 0, false, addresseeScale});
+
+    // 副文
+    add({l.postscript.trimmed(), 2});
+    return out;
+}
+
+struct Geometry {
+    QSizeF page;
+    int lines;
+    int cells;
+};
+
+Geometry geometry(const letter::Letter &l, const Settings &s)
+{
+    const bool vertical = l.direction == Direction::Vertical;
+    if (s.lines > 0 && s.cells > 0) {
+        const QSizeF grid = vertical ? QSizeF(s.lines * linePitch, s.cells * cellSide)
+                                     : QSizeF(s.cells * cellSide, s.lines * linePitch);
+        return {grid + QSizeF(2 * sideMargin, 2 * headMargin), s.lines, s.cells};
+    }
+    const QSizeF page = QPageSize(l.paper == letter::Paper::A4 ? QPageSize::A4 : QPageSize::JisB5)
+                            .size(QPageSize::Point);
+    const qreal across = page.width() - 2 * sideMargin;
+    const qreal down = page.height() - 2 * headMargin;
+    if (vertical)
+        return {page, int(across / linePitch), int(down / cellSide)};
+    return {page, int(down / linePitch), int(across / cellSide)};
+}
+
+class Setter {
+public:
+    Setter(Document &doc, std::vector<Shaped> &glyphs) : m_doc(doc), m_glyphs(glyphs) {}
+
+    void set(const Paragraph &p, int base, const std::vector<Unit> &units,
+             const std::vector<bool> &breaks)
+    {
+        m_size = m_doc.cell * p.scale;
+        const qreal capacity = m_doc.cells;
+        qreal total = 0;
+        for (const Unit &u : units)
+            total += u.advance;
+
+        if (p.align == Align::Foot && total <= capacity - p.footGap + eps) {
+            const qreal start = capacity - p.footGap - total;
+            if (!(p.sameLineIfRoom && m_line >= 0 && m_end + 1 <= start + eps))
+                newLine();
+            m_end = start;
+            for (const Unit &u : units)
+                place(u, base);
+            return;
+        }
+
+        newLine();
+        m_end = p.indent;
+        auto breakBefore = [&](size_t k) {
+            const QChar before = p.text[units[k].start - 1];
+            const QChar first = p.text[units[k].start];
+            return breaks[size_t(units[k].start)] && !mayNotStart(first.unicode()) &&
+                   !mayNotEnd(before.unicode());
+        };
+        size_t i = 0;
+        while (i < units.size()) {
+            size_t j = i;
+            qreal end = m_end;
+            while (j < units.size() && end + units[j].advance <= capacity + eps)
+                end += units[j++].advance;
+            size_t next = j;
+            if (j < units.size()) {
+                // ぶら下げ: a comma or full stop that would begin the next column stays
+                // below this one, when nothing after it is then kept from starting a column.
+                const Unit &u = units[j];
+                if (u.end - u.start == 1 && mayHang(p.text[u.start].unicode()) &&
+                    end >= capacity - eps && (j + 1 == units.size() || breakBefore(j + 1))) {
+                    next = j + 1;
+                } else {
+                    size_t k = j;
+                    while (k > i && !breakBefore(k))
+                        --k;
+                    // No opportunity in the whole column: break where it is full.
+                    next = k > i ? k : std::max(j, i + 1);
+                }
+            }
+            for (size_t k = i; k < next; ++k)
+                place(units[k], base);
+            i = next;
+            if (i < units.size()) {
+                newLine();
+                m_end = 0;
+            }
+        }
+    }
+
+private:
+    void newLine()
+    {
+        ++m_line;
+        const int page = m_line / m_doc.lines;
+        while (m_doc.pages.size() <= page)
+            m_doc.pages.append(Page{});
+    }
+
+    void place(const Unit &u, int base)
+    {
+        Page &page = m_doc.pages[m_line / m_doc.lines];
+        const int line = m_line % m_doc.lines;
+        const bool vertical = m_doc.direction == Direction::Vertical;
+        const QRectF &a = m_doc.area;
+        const qreal c = m_doc.cell;
+        for (int g = u.glyphBegin; g < u.glyphEnd; ++g) {
+            const Shaped &s = m_glyphs[size_t(g)];
+            const int cellAlong = int(std::floor(m_end + s.cellAlong + eps));
+            Glyph glyph;
+            glyph.id = s.id;
+            glyph.rotation = s.rotation;
+            glyph.source = base + s.source;
+            glyph.size = m_size;
+            if (vertical) {
+                const qreal axis = a.right() - (line + 0.5) * m_doc.pitch;
+                glyph.position = QPointF(axis + s.dx * c, a.top() + m_end * c + s.dy * c);
+                glyph.cell = QPoint(line, cellAlong);
+            } else {
+                const qreal top = a.top() + line * m_doc.pitch + (m_doc.pitch - c) / 2;
+                glyph.position = QPointF(a.left() + m_end * c + s.dx * c, top + s.dy * c);
+                glyph.cell = QPoint(cellAlong, line);
+            }
+            page.glyphs.append(glyph);
+        }
+        m_end += u.advance;
+    }
+
+    Document &m_doc;
+    std::vector<Shaped> &m_glyphs;
+    int m_line = -1;
+    qreal m_end = 0; // cells used on the current line
+    qreal m_size = 0;
+};
+
+} // namespace
 
 Document layOut(const letter::Letter &letter, const Settings &settings)
 {
     Document doc;
     doc.direction = letter.direction;
     doc.paper = letter.paper;
-    doc.pages.append(Page{});
-    Q_UNUSED(settings);
+    const bool vertical = letter.direction == Direction::Vertical;
+    const Geometry geo = geometry(letter, settings);
+    doc.pageSize = geo.page;
+    doc.lines = std::max(1, geo.lines);
+    doc.cells = std::max(2, geo.cells);
+    doc.cell = cellSide;
+    doc.pitch = linePitch;
+    const QSizeF grid = vertical ? QSizeF(doc.lines * linePitch, doc.cells * cellSide)
+                                 : QSizeF(doc.cells * cellSide, doc.lines * linePitch);
+    doc.area = QRectF(
+        QPointF((geo.page.width() - grid.width()) / 2, (geo.page.height() - grid.height()) / 2),
+        grid);
+
+    doc.face = settings.face ? settings.face : Face::open();
+    const Face &face = *doc.face;
+    if (!face.isValid()) {
+        doc.error = face.error();
+        doc.pages.append(Page{});
+        return doc;
+    }
+
+    Shaper shaper(face.d(), vertical, doc.cells);
+    Breaks breaks;
+    std::vector<Unit> units;
+    std::vector<Shaped> glyphs;
+    Setter setter(doc, glyphs);
+    for (const Paragraph &p : paragraphs(letter)) {
+        units.clear();
+        glyphs.clear();
+        shaper.shape(p.text, p.scale, units, glyphs);
+        setter.set(p, int(doc.text.size()), units, breaks.of(p.text));
+        doc.text += p.text + u'\n';
+    }
+    if (doc.pages.isEmpty())
+        doc.pages.append(Page{});
+
+    if (settings.rules) {
+        QList<QLineF> rules;
+        const QRectF &a = doc.area;
+        for (int k = 0; k <= doc.lines; ++k) {
+            if (vertical) {
+                const qreal x = a.right() - k * doc.pitch;
+                rules.append(QLineF(x, a.top(), x, a.bottom()));
+            } else {
+                const qreal y = a.top() + k * doc.pitch;
+                rules.append(QLineF(a.left(), y, a.right(), y));
+            }
+        }
+        for (Page &page : doc.pages)
+            page.rules = rules;
+    }
     return doc;
 }
 

@@ -31,7 +31,9 @@ struct Glyph {
     qreal size = 0;   // em size in points
     int rotation = 0; // degrees clockwise about `position`: 0 or 90
     int source = -1;  // index into Document::text of the character it comes from
-    QPoint cell;      // (column, row): vertical columns count from the right, rows from the top
+    // (column, row). Vertical: columns from the right, rows from the top; horizontal: the cell
+    // along the line, and the line from the top. A hanging stop is one cell past the last.
+    QPoint cell;
 };
 
 struct Page {
@@ -42,15 +44,16 @@ struct Page {
 struct Document {
     letter::Direction direction = letter::Direction::Vertical;
     letter::Paper paper = letter::Paper::B5;
-    QSizeF pageSize;   // in points; JIS B5 (182 × 257 mm) or A4
-    QRectF area;       // the grid's cells on the page, in points
-    qreal cell = 0;    // the cell's side, in points
-    qreal pitch = 0;   // from one line (column) to the next, in points
-    int lines = 0;     // columns (vertical) or lines (horizontal) per page
-    int cells = 0;     // cells per line
-    QString text;      // the parts as set (the vertical date in kanji), joined by LF
-    QList<Page> pages; // at least one
-    QString error;     // set when the face could not be opened; pages are then blank
+    QSizeF pageSize;                  // in points; JIS B5 (182 × 257 mm) or A4
+    QRectF area;                      // the grid's cells on the page, in points
+    qreal cell = 0;                   // the cell's side, in points
+    qreal pitch = 0;                  // from one line (column) to the next, in points
+    int lines = 0;                    // columns (vertical) or lines (horizontal) per page
+    int cells = 0;                    // cells per line
+    QString text;                     // the parts as set (the vertical date in kanji), joined by LF
+    QList<Page> pages;                // at least one
+    std::shared_ptr<const Face> face; // the glyph ids are this face's
+    QString error;                    // set when the face could not be opened; pages are then blank
 };
 
 // The face that shapes and draws: IPAMincho as QFont resolves it, its tables fed to HarfBuzz,

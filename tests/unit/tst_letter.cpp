@@ -39,14 +39,16 @@ Letter wholeLetter()
     return letter;
 }
 
-// Editor steps as the table rows write them: "entry:3" chooses an entry of 頭語と結語,
-// "opening:…"/"closing:…" type into the field, "new" starts again.
+// Editor steps as the table rows write them: "entry:3" chooses an entry of 頭語と結語 for 頭語,
+// "closingEntry:3" for 結語, "opening:…"/"closing:…" type into the field, "new" starts again.
 void apply(Editor &editor, const QStringList &steps)
 {
     for (const QString &step : steps) {
         const QString value = step.section(u':', 1);
         if (step.startsWith(u"entry:"))
             editor.chooseOpeningEntry(value.toInt());
+        else if (step.startsWith(u"closingEntry:"))
+            editor.chooseClosingEntry(value.toInt());
         else if (step.startsWith(u"opening:"))
             editor.setOpening(value);
         else if (step.startsWith(u"closing:"))
@@ -170,6 +172,10 @@ void LetterTest::pairRule_data()
         << fresh << QStringList{u"closing:敬白"_s, u"entry:3"_s} << u"前略"_s << u"敬白"_s;
     QTest::newRow("closing typed as it was is no change of hand")
         << fresh << QStringList{u"closing:敬具"_s, u"entry:3"_s} << u"前略"_s << u"草々"_s;
+    QTest::newRow("closing chosen in its own field stays")
+        << fresh << QStringList{u"closingEntry:1"_s, u"entry:3"_s} << u"前略"_s << u"謹白"_s;
+    QTest::newRow("entry without closing leaves the closing field")
+        << fresh << QStringList{u"closingEntry:5"_s} << u"拝啓"_s << u"敬具"_s;
     QTest::newRow("emptied closing is filled again")
         << fresh << QStringList{u"closing:敬白"_s, u"closing:"_s, u"entry:3"_s} << u"前略"_s
         << u"草々"_s;
@@ -633,6 +639,7 @@ void LetterTest::badDraftIsRefused_data()
 
     QTest::newRow("empty file") << QByteArray() << u"JSON"_s;
     QTest::newRow("not JSON") << QByteArray("拝啓") << u"JSON"_s;
+    QTest::newRow("text after the object") << draft({}) + " 敬具" << u"JSON"_s;
     QTest::newRow("cut short") << draft(R"("body": "本文)") << u"JSON"_s;
     QTest::newRow("an array") << QByteArray(R"([{"format": "tsuzuripo-letter"}])")
                               << u"オブジェクト"_s;

@@ -1,0 +1,568 @@
+// The layout engine: where each character of a letter lands, what it is drawn with, and the PDF.
+#include "typeset/paint.h"
+#include "typeset/typeset.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using letter::Direction;
+using letter::Paper;
+
+Q_DECLARE_METATYPE(letter::Letter)
+Q_DECLARE_METATYPE(letter::Direction)
+Q_DECLARE_METATYPE(letter::Paper)
+
+namespace {
+
+// The pages as text: columns (vertical, from the right) or lines (horizontal) separated by '/',
+// pages by '|'; '_' an empty cell, several characters in one cell in brackets. A mark hanging
+// below the last row is one cell past it.
+QString picture(const typeset::Document &doc)
+{
+    QStringList pages;
+    const bool vertical = doc.direction == Direction::Vertical;
+    for (const typeset::Page &page : doc.pages) {
+        QList<QStringList> lines(doc.lines, QStringList(doc.cells + 1));
+        for (const typeset::Glyph &g : page.glyphs) {
+            const int line = vertical ? g.cell.x() : g.cell.y();
+            const int cell = vertical ? g.cell.y() : g.cell.x();
+            lines[line][cell] += doc.text[g.source];
+        }
+        QStringList out;
+        for (const QStringList &cells : lines) {
+            QString s;
+            for (const QString &c : cells)
+                s += c.isEmpty() ? u"_"_s : c.size() == 1 ? c : u'[' + c + u']';
+            while (s.endsWith(u'_'))
+                s.chop(1);
+            out << s;
+        }
+        while (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        pages << out.join(u'/');
+    }
+    return pages.join(u'|');
+}
+
+// A text the engine sets from the head of the first column, with no part of the letter's own.
+letter::Letter plain(const QString &text, Direction direction = Direction::Vertical)
+{
+    letter::Letter l;
+    l.season = text;
+    l.direction = direction;
+    return l;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return u"failed: "_s + program + u' ' + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TypesetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lineBreaking_data();
+    void lineBreaking();
+    void mixedText_data();
+    void mixedText();
+    void kanjiDates_data();
+    void kanjiDates();
+    void letterLayout_data();
+    void letterLayout();
+    void addresseeIsASizeLarger();
+    void verticalAlternates_data();
+    void verticalAlternates();
+    void paperGrid_data();
+    void paperGrid();
+    void rulesBetweenColumns_data();
+    void rulesBetweenColumns();
+    void paintsIntoAnyTarget();
+    void pdf_data();
+    void pdf();
+    void printsWithTheSamePainter();
+    void failedPdfLeavesNoFile_data();
+    void failedPdfLeavesNoFile();
+    void missingFaceIsAnError();
+
+private:
+    typeset::Settings grid(int lines, int cells) const
+    {
+        typeset::Settings s;
+        s.face = m_face;
+        s.lines = lines;
+        s.cells = cells;
+        return s;
+    }
+
+    std::shared_ptr<const typeset::Face> m_face;
+};
+
+void TypesetTest::initTestCase()
+{
+    m_face = typeset::Face::open();
+    QVERIFY2(m_face->isValid(), qPrintable(m_face->error()));
+    QCOMPARE(m_face->familyName(), u"IPAMincho"_s);
+}
+
+void TypesetTest::lineBreaking_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cells"); // columns of five rows
+    // clang-format off
+    QTest::newRow("fills a column, then the next")   << u"あいうえおかき"_s  << u"あいうえお/かき"_s;
+    QTest::newRow("。 hangs below the last row")     << u"あいうえお。か"_s  << u"あいうえお。/か"_s;
+    QTest::newRow("、 hangs below the last row")     << u"あいうえお、か"_s  << u"あいうえお、/か"_s;
+    QTest::newRow("， hangs like 、")                << u"あいうえお，か"_s  << u"あいうえお，/か"_s;
+    QTest::newRow("a stop that fits does not hang")  << u"あいうえ。か"_s    << u"あいうえ。/か"_s;
+    QTest::newRow("only one mark hangs: 。」")       << u"あいうえお。」"_s  << u"あいうえ/お。」"_s;
+    QTest::newRow("」 does not begin a column")      << u"あいうえお」か"_s  << u"あいうえ/お」か"_s;
+    QTest::newRow("』 does not begin a column")      << u"あいうえお』"_s    << u"あいうえ/お』"_s;
+    QTest::newRow("） does not begin a column")      << u"あいうえお）"_s    << u"あいうえ/お）"_s;
+    QTest::newRow("】 does not begin a column")      << u"あいうえお】"_s    << u"あいうえ/お】"_s;
+    QTest::newRow("》 does not begin a column")      << u"あいうえお》"_s    << u"あいうえ/お》"_s;
+    QTest::newRow("ー does not begin a column")      << u"あいうえおー"_s    << u"あいうえ/おー"_s;
+    QTest::newRow("ゃ does not begin a column")      << u"あいうえしゃ"_s    << u"あいうえ/しゃ"_s;
+    QTest::newRow("ッ does not begin a column")      << u"あいうえキッ"_s    << u"あいうえ/キッ"_s;
+    QTest::newRow("！ does not begin a column")      << u"あいうえお！"_s    << u"あいうえ/お！"_s;
+    QTest::newRow("？ does not begin a column")      << u"あいうえお？"_s    << u"あいうえ/お？"_s;
+    QTest::newRow("・ does not begin a column")      << u"あいうえお・か"_s  << u"あいうえ/お・か"_s;
+    QTest::newRow("「 does not end a column")        << u"あいうえ「おか"_s  << u"あいうえ/「おか"_s;
+    QTest::newRow("『 does not end a column")        << u"あいうえ『お』"_s  << u"あいうえ/『お』"_s;
+    QTest::newRow("（ does not end a column")        << u"あいうえ（お）"_s  << u"あいうえ/（お）"_s;
+    QTest::newRow("〈 does not end a column")        << u"あいうえ〈お〉"_s  << u"あいうえ/〈お〉"_s;
+    QTest::newRow("bracket, word, bracket move on")  << u"あいう「え」。"_s  << u"あいう/「え」。"_s;
+    QTest::newRow("…… stays together")              << u"あいうえ……"_s    << u"あいう/え……"_s;
+    QTest::newRow("no opportunity: breaks when full") << u"ーーーーーーー"_s << u"ーーーーー/ーー"_s;
+    // clang-format on
+}
+
+void TypesetTest::lineBreaking()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cells);
+    QCOMPARE(picture(typeset::layOut(plain(text), grid(3, 5))), cells);
+}
+
+void TypesetTest::mixedText_data()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cells"); // columns of six rows
+    QTest::addColumn<QString>("turned");
+    const auto V = Direction::Vertical;
+    const auto H = Direction::Horizontal;
+    // clang-format off
+    QTest::newRow("one digit upright")               << V << u"あ1い"_s    << u"あ1い"_s         << u""_s;
+    QTest::newRow("two digits side by side")         << V << u"あ12い"_s   << u"あ[12]い"_s      << u""_s;
+    QTest::newRow("three digits turned")             << V << u"あ123い"_s  << u"あ[12]3い"_s     << u"123"_s;
+    QTest::newRow("a Latin word turned")             << V << u"あABい"_s   << u"あ[AB]い"_s      << u"AB"_s;
+    QTest::newRow("one Latin letter turned")         << V << u"あAい"_s    << u"あAい"_s         << u"A"_s;
+    QTest::newRow("a turned word moves as one")      << V << u"あいうえおTokyo"_s
+                                                          << u"あいうえお/[To][ky]o"_s            << u"Tokyo"_s;
+    QTest::newRow("a word longer than a column is cut") << V << u"https://a.example/x"_s
+                                                          << u"[ht][tp][s:][//][a.][ex]/[am][pl][e/]x"_s
+                                                          << u"https://a.example/x"_s;
+    QTest::newRow("a tab sets as a blank cell")     << V << u"あ\tい"_s   << u"あ　い"_s        << u""_s;
+    QTest::newRow("full-width digits stay upright")  << V << u"あ１２３"_s << u"あ１２３"_s      << u""_s;
+    QTest::newRow("horizontal: digits at half width") << H << u"あ123い"_s << u"あ[12][3い]"_s   << u""_s;
+    // clang-format on
+}
+
+void TypesetTest::mixedText()
+{
+    QFETCH(Direction, direction);
+    QFETCH(QString, text);
+    QFETCH(QString, cells);
+    QFETCH(QString, turned);
+    const typeset::Document doc = typeset::layOut(plain(text, direction), grid(3, 6));
+    QCOMPARE(picture(doc), cells);
+    QString rotated;
+    for (const typeset::Glyph &g : doc.pages[0].glyphs)
+        if (g.rotation == 90)
+            rotated += doc.text[g.source];
+        else
+            QCOMPARE(g.rotation, 0);
+    QCOMPARE(rotated, turned);
+}
+
+void TypesetTest::kanjiDates_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("vertical"); // indented two cells
+    QTest::addColumn<QString>("horizontal");
+    // clang-format off
+    QTest::newRow("十二月二十日")        << QDate(2026, 12, 20) << u"__令和八年十二月二十日"_s   << u"令和8年12月20日"_s;
+    QTest::newRow("the first year: 元年") << QDate(2019, 5, 1)  << u"__令和元年五月一日"_s       << u"令和1年5月1日"_s;
+    QTest::newRow("十月十日")            << QDate(2026, 10, 10) << u"__令和八年十月十日"_s       << u"令和8年10月10日"_s;
+    QTest::newRow("三十一日")            << QDate(2026, 1, 31)  << u"__令和八年一月三十一日"_s   << u"令和8年1月31日"_s;
+    QTest::newRow("六十四年")            << QDate(1989, 1, 7)   << u"__昭和六十四年一月七日"_s   << u"昭和64年1月7日"_s;
+    QTest::newRow("平成元年")            << QDate(1989, 1, 8)   << u"__平成元年一月八日"_s       << u"平成1年1月8日"_s;
+    QTest::newRow("三十一年")            << QDate(2019, 4, 30)  << u"__平成三十一年四月三十日"_s << u"平成31年4月30日"_s;
+    // clang-format on
+}
+
+void TypesetTest::kanjiDates()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, vertical);
+    QFETCH(QString, horizontal);
+    letter::Letter l;
+    l.date = date;
+    QCOMPARE(picture(typeset::layOut(l, grid(2, 14))), vertical);
+    l.direction = Direction::Horizontal;
+    QCOMPARE(typeset::layOut(l, grid(2, 14)).text, horizontal + u'\n');
+}
+
+void TypesetTest::letterLayout_data()
+{
+    QTest::addColumn<letter::Letter>("letter");
+    QTest::addColumn<QString>("cells"); // six columns (lines) of twelve cells a page
+
+    letter::Letter preamble;
+    preamble.opening = u"拝啓"_s;
+    preamble.season = u"師走の候、"_s;
+    preamble.greeting = u"時下益々ご清祥のこととお慶び申し上げます。"_s;
+    QTest::newRow("前文: 頭語, a blank, then 時候 and 挨拶 run on")
+        << preamble << u"拝啓　師走の候、時下益々/ご清祥のこととお慶び申し/上げます。"_s;
+
+    letter::Letter brief = preamble;
+    brief.opening = u"前略"_s;
+    brief.body = u"お元気ですか"_s;
+    QTest::newRow("前略 leaves 時候 and 挨拶 out") << brief << u"前略/_お元気ですか"_s;
+
+    letter::Letter openingOnly;
+    openingOnly.opening = u"拝啓"_s;
+    openingOnly.body = u"お元気ですか"_s;
+    QTest::newRow("頭語 alone takes no blank") << openingOnly << u"拝啓/_お元気ですか"_s;
+
+    letter::Letter body;
+    body.transition = u"さて"_s;
+    body.body = u"お元気ですか\nこちらは元気です。"_s;
+    QTest::newRow("主文: 起語 and each paragraph on a new column, one cell in")
+        << body << u"_さて、お元気ですか/_こちらは元気です。"_s;
+    body.transition = u"さて、"_s;
+    QTest::newRow("起語 ending in 、 takes no second one")
+        << body << u"_さて、お元気ですか/_こちらは元気です。"_s;
+
+    letter::Letter closing;
+    closing.closingWords = u"まずは。"_s;
+    closing.closing = u"敬具"_s;
+    QTest::newRow("結語 at the foot of the closing words' column")
+        << closing << u"_まずは。____敬具"_s;
+    closing.closingWords = u"まずはご挨拶を"_s;
+    QTest::newRow("結語 after one blank cell, still the same column")
+        << closing << u"_まずはご挨拶を_敬具"_s;
+    closing.closingWords = u"まずはご挨拶まで"_s;
+    QTest::newRow("結語 moves to the next column when no blank is left")
+        << closing << u"_まずはご挨拶まで/_________敬具"_s;
+    closing.closingWords = u"まずは略儀ながらご挨拶。"_s;
+    QTest::newRow("結語 after a hanging stop moves on")
+        << closing << u"_まずは略儀ながらご挨拶。/_________敬具"_s;
+
+    letter::Letter openingAndClosing;
+    openingAndClosing.opening = u"拝啓"_s;
+    openingAndClosing.closing = u"敬具"_s;
+    QTest::newRow("結語 without closing words: at the foot of the column before")
+        << openingAndClosing << u"拝啓_______敬具"_s;
+
+    letter::Letter post;
+    post.date = QDate(2026, 12, 20);
+    post.sender = u"山田太郎"_s;
+    post.addressee = u"鈴木"_s;
+    post.honorific = u"様"_s;
+    QTest::newRow("後付け: date two in, signature at the foot, addressee at the head")
+        << post << u"__令和八年十二月二十日/________山田太郎/鈴木様"_s;
+    post.postscript = u"追伸　元気で"_s;
+    QTest::newRow("副文 after the addressee, two cells in")
+        << post << u"__令和八年十二月二十日/________山田太郎/鈴木様/__追伸　元気で"_s;
+
+    letter::Letter longSignature;
+    longSignature.sender = u"株式会社山田商事営業部長山田太郎"_s;
+    QTest::newRow("a signature longer than a column runs from the head")
+        << longSignature << u"株式会社山田商事営業部長/山田太郎"_s;
+
+    letter::Letter pages;
+    pages.body = u"一\n二\n三\n四\n五\n六\n七"_s;
+    QTest::newRow("further columns go on to a second page")
+        << pages << u"_一/_二/_三/_四/_五/_六|_七"_s;
+    pages.body = u"一\n二\n三\n四\n五\nあいうえおかきくけこさしすせそ"_s;
+    QTest::newRow("a paragraph runs on across the page")
+        << pages << u"_一/_二/_三/_四/_五/_あいうえおかきくけこさ|しすせそ"_s;
+
+    letter::Letter horizontal = post;
+    horizontal.closingWords = u"まずは。"_s;
+    horizontal.closing = u"敬具"_s;
+    horizontal.postscript.clear();
+    horizontal.direction = Direction::Horizontal;
+    QTest::newRow("横書き: 結語, date and signature flush right, addressee flush left")
+        << horizontal << u"_まずは。_____敬具/____令和8年[12]月[20]日/________山田太郎/鈴木様"_s;
+
+    letter::Letter hanging = plain(u"あいうえおかきくけこさし。す"_s, Direction::Horizontal);
+    QTest::newRow("横書き: 。 hangs past the right edge")
+        << hanging << u"あいうえおかきくけこさし。/す"_s;
+    // clang-format on
+}
+
+void TypesetTest::letterLayout()
+{
+    QFETCH(letter::Letter, letter);
+    QFETCH(QString, cells);
+    QCOMPARE(picture(typeset::layOut(letter, grid(6, 12))), cells);
+}
+
+void TypesetTest::addresseeIsASizeLarger()
+{
+    letter::Letter l;
+    l.sender = u"山田"_s;
+    l.addressee = u"鈴木"_s;
+    const typeset::Document doc = typeset::layOut(l, grid(4, 12));
+    const QList<typeset::Glyph> &glyphs = doc.pages[0].glyphs;
+    QCOMPARE(glyphs.size(), 4);
+    QCOMPARE(glyphs[0].size, doc.cell);
+    QVERIFY(glyphs[2].size > doc.cell);
+    // The larger glyphs keep their own pitch: they do not overlap.
+    QVERIFY(glyphs[3].position.y() - glyphs[2].position.y() >= glyphs[2].size);
+}
+
+void TypesetTest::verticalAlternates_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<bool>("alternate");
+    // clang-format off
+    QTest::newRow("、") << u"、"_s << true;
+    QTest::newRow("。") << u"。"_s << true;
+    QTest::newRow("ー") << u"ー"_s << true;
+    QTest::newRow("「") << u"「"_s << true;
+    QTest::newRow("』") << u"』"_s << true;
+    QTest::newRow("（") << u"（"_s << true;
+    QTest::newRow("〜") << u"〜"_s << true;
+    QTest::newRow("…") << u"…"_s << true;
+    QTest::newRow("ゃ") << u"ゃ"_s << true;
+    QTest::newRow("ァ") << u"ァ"_s << true;
+    QTest::newRow("漢 is the same upright") << u"漢"_s << false;
+    // clang-format on
+}
+
+void TypesetTest::verticalAlternates()
+{
+    QFETCH(QString, character);
+    QFETCH(bool, alternate);
+    const auto glyphOf = [&](Direction direction) {
+        const typeset::Document doc = typeset::layOut(plain(character, direction), grid(1, 4));
+        return doc.pages[0].glyphs.value(0).id;
+    };
+    const quint32 vertical = glyphOf(Direction::Vertical);
+    const quint32 horizontal = glyphOf(Direction::Horizontal);
+    QVERIFY(horizontal != 0);
+    QCOMPARE(vertical != horizontal, alternate);
+}
+
+void TypesetTest::paperGrid_data()
+{
+    QTest::addColumn<Paper>("paper");
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QSizeF>("points");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("cells");
+    // JIS B5, 182 × 257 mm, as Qt rounds it to whole points.
+    // clang-format off
+    QTest::newRow("B5 vertical")   << Paper::B5 << Direction::Vertical   << QSizeF(516, 729) << 13 << 30;
+    QTest::newRow("A4 vertical")   << Paper::A4 << Direction::Vertical   << QSizeF(595, 842) << 15 << 36;
+    QTest::newRow("B5 horizontal") << Paper::B5 << Direction::Horizontal << QSizeF(516, 729) << 19 << 21;
+    QTest::newRow("A4 horizontal") << Paper::A4 << Direction::Horizontal << QSizeF(595, 842) << 22 << 24;
+    // clang-format on
+}
+
+void TypesetTest::paperGrid()
+{
+    QFETCH(Paper, paper);
+    QFETCH(Direction, direction);
+    QFETCH(QSizeF, points);
+    QFETCH(int, lines);
+    QFETCH(int, cells);
+    letter::Letter l = plain(u"あ"_s, direction);
+    l.paper = paper;
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(l, s);
+    QCOMPARE(doc.pageSize.toSize(), points.toSize());
+    QCOMPARE(doc.lines, lines);
+    QCOMPARE(doc.cells, cells);
+    // The grid lies inside the page, margins all round.
+    QVERIFY(QRectF(QPointF(40, 40), doc.pageSize - QSizeF(80, 80)).contains(doc.area));
+}
+
+void TypesetTest::rulesBetweenColumns_data()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::newRow("縦罫") << Direction::Vertical;
+    QTest::newRow("横罫") << Direction::Horizontal;
+}
+
+void TypesetTest::rulesBetweenColumns()
+{
+    QFETCH(Direction, direction);
+    const bool vertical = direction == Direction::Vertical;
+    typeset::Settings s = grid(3, 6);
+    const letter::Letter l = plain(u"あいうえおかきくけこさし"_s, direction);
+    const typeset::Document doc = typeset::layOut(l, s);
+    const QList<QLineF> &rules = doc.pages[0].rules;
+    QCOMPARE(rules.size(), doc.lines + 1);
+    for (const QLineF &rule : rules)
+        QVERIFY(vertical ? rule.x1() == rule.x2() : rule.y1() == rule.y2());
+    // Each glyph's em box stays between the two rules of its column (line).
+    for (const typeset::Glyph &g : doc.pages[0].glyphs) {
+        const int line = vertical ? g.cell.x() : g.cell.y();
+        const QLineF &a = rules[line];
+        const QLineF &b = rules[line + 1];
+        if (vertical) {
+            QVERIFY(g.position.x() < a.x1() && g.position.x() + g.size > b.x1());
+            QVERIFY(g.position.x() > b.x1() && g.position.x() + g.size < a.x1());
+        } else {
+            QVERIFY(g.position.y() - 0.88 * g.size > a.y1());
+            QVERIFY(g.position.y() + 0.12 * g.size < b.y1());
+        }
+    }
+
+    s.rules = false;
+    QVERIFY(typeset::layOut(l, s).pages[0].rules.isEmpty());
+    QVERIFY(typeset::Settings().rules); // on by default
+}
+
+void TypesetTest::paintsIntoAnyTarget()
+{
+    letter::Letter l = plain(u"あいうえおかきくけこ"_s);
+    typeset::Settings s;
+    s.face = m_face;
+    s.rules = false;
+    const typeset::Document doc = typeset::layOut(l, s);
+    // Half the page's size in points, as a small preview would be.
+    QImage image(doc.pageSize.toSize() / 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    typeset::paintPage(painter, doc, 0, image.rect());
+    painter.end();
+    const auto inked = [&](const QRectF &points) {
+        const QRect r = QRectF(points.topLeft() / 2, points.size() / 2).toAlignedRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const QRectF firstColumn(doc.area.right() - doc.pitch, doc.area.top(), doc.pitch,
+                             10 * doc.cell);
+    QVERIFY(inked(firstColumn));
+    QVERIFY(!inked(QRectF(0, 0, doc.area.right() - doc.pitch, doc.pageSize.height())));
+    QVERIFY(!inked(QRectF(0, doc.area.top() + 11 * doc.cell, doc.pageSize.width(), 100)));
+}
+
+void TypesetTest::pdf_data()
+{
+    QTest::addColumn<Paper>("paper");
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QString>("pageSize");
+    // clang-format off
+    QTest::newRow("B5 vertical")   << Paper::B5 << Direction::Vertical   << u"516 x 729 pts"_s;
+    QTest::newRow("A4 vertical")   << Paper::A4 << Direction::Vertical   << u"595 x 842 pts (A4)"_s;
+    QTest::newRow("A4 horizontal") << Paper::A4 << Direction::Horizontal << u"595 x 842 pts (A4)"_s;
+    // clang-format on
+}
+
+void TypesetTest::pdf()
+{
+    QFETCH(Paper, paper);
+    QFETCH(Direction, direction);
+    QFETCH(QString, pageSize);
+    letter::Letter l;
+    l.opening = u"拝啓"_s;
+    l.body = QString(1000, QChar(u'あ'));
+    l.closing = u"敬具"_s;
+    l.paper = paper;
+    l.direction = direction;
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(l, s);
+    QVERIFY(doc.pages.size() > 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"手紙.pdf"_s);
+    QCOMPARE(typeset::writePdf(doc, path), QString());
+    const QString fonts = run(u"pdffonts"_s, {path});
+    QVERIFY2(fonts.contains(QRegularExpression(u"\\nIPAMincho +CID TrueType +\\S+ +yes"_s)),
+             qPrintable(fonts));
+    const QString info = run(u"pdfinfo"_s, {path});
+    QVERIFY2(info.contains(u"Page size:       "_s + pageSize), qPrintable(info));
+    QVERIFY2(info.contains(u"Pages:           "_s + QString::number(doc.pages.size())),
+             qPrintable(info));
+    // Nothing but the PDF is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"手紙.pdf"_s});
+}
+
+void TypesetTest::printsWithTheSamePainter()
+{
+    const typeset::Document doc = typeset::layOut(plain(u"拝啓"_s), [&] {
+        typeset::Settings s;
+        s.face = m_face;
+        return s;
+    }());
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
+    printer.setPageLayout(typeset::pageLayout(doc));
+    QCOMPARE(typeset::print(doc, printer), QString());
+    const QString fonts = run(u"pdffonts"_s, {printer.outputFileName()});
+    QVERIFY2(fonts.contains(u"IPAMincho"_s), qPrintable(fonts));
+    QVERIFY(run(u"pdfinfo"_s, {printer.outputFileName()}).contains(u"516 x 729 pts"_s));
+}
+
+void TypesetTest::failedPdfLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("folder does not exist") << u"missing/letter.pdf"_s;
+    QTest::newRow("the target is a folder") << u"folder"_s;
+}
+
+void TypesetTest::failedPdfLeavesNoFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    typeset::Settings s;
+    s.face = m_face;
+    const QString error = typeset::writePdf(typeset::layOut(plain(u"あ"_s), s), dir.filePath(name));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.contains(u'\n'));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TypesetTest::missingFaceIsAnError()
+{
+    typeset::Settings s;
+    s.face = typeset::Face::open(u"No Such Face"_s);
+    QVERIFY(!s.face->isValid());
+    const typeset::Document doc = typeset::layOut(plain(u"あ"_s), s);
+    QVERIFY(!doc.error.isEmpty());
+    QTemporaryDir dir;
+    QCOMPARE(typeset::writePdf(doc, dir.filePath(u"a.pdf"_s)), doc.error);
+    QVERIFY(!QFile::exists(dir.filePath(u"a.pdf"_s)));
+    // Nor is a document that was never laid out written as blank pages.
+    QVERIFY(!typeset::writePdf(typeset::Document(), dir.filePath(u"a.pdf"_s)).isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(u"a.pdf"_s)));
+}
+
+QTEST_MAIN(TypesetTest)
+#include "tst_typeset.moc"
