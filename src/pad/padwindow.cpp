@@ -408,6 +408,7 @@ QWidget *PadWindow::buildPreviews()
     auto *tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("previews"));
     m_pages = new PagePreview;
+    connect(m_pages, &PagePreview::firstPainted, this, &PadWindow::layOutPages);
     auto *pageScroll = new QScrollArea;
     pageScroll->setWidget(m_pages);
     pageScroll->setWidgetResizable(true);
@@ -504,7 +505,8 @@ void PadWindow::showLetter()
     showText(m_preview, letter::plainText(l));
     m_direction->setCurrentIndex(int(l.direction));
     m_paper->setCurrentIndex(int(l.paper));
-    m_layoutTimer->start();
+    if (m_face)
+        m_layoutTimer->start();
 
     const bool unsaved = hasUnsavedChanges();
     setWindowModified(unsaved);

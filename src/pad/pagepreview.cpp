@@ -72,6 +72,10 @@ void PagePreview::paintEvent(QPaintEvent *event)
         if (page < m_document.pages.size())
             typeset::paintPage(painter, m_document, page, paper);
     }
+    if (!m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, &PagePreview::firstPainted, Qt::QueuedConnection);
+    }
 }
 
 } // namespace pad

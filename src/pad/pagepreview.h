@@ -19,6 +19,11 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+signals:
+    // Once, after the first paint: the layout (and the face it opens) can wait for it, so the
+    // window's first frame does not.
+    void firstPainted();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -26,6 +31,7 @@ private:
     QRectF pageRect(int page, int width) const;
 
     typeset::Document m_document;
+    bool m_painted = false;
 };
 
 } // namespace pad

@@ -2,7 +2,9 @@
 with xclip, a draft saved through the file dialog and printed with --text, and a kill -9 while
 typing taken up again on the next start."""
 import glob
+import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -29,12 +31,29 @@ LETTER = ("拝啓　師走の候、時下益々ご清祥のこととお慶び申
           "Yamada様")
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def read(path):
     try:
         with open(path, encoding="utf-8") as f:
             return f.read()
     except FileNotFoundError:  # replaced between the listing and the read
         return ""
+
+
+# Every part filled, with a body long enough for more than one column.
+WHOLE_LETTER = {
+    "format": "tsuzuripo-letter", "version": 1, "opening": "拝啓", "season": "師走の候、",
+    "greeting": "時下益々ご清祥のこととお慶び申し上げます。", "transition": "さて",
+    "body": "先日は大変お世話になりました。お話を伺い、たいへん勉強になりました。\n"
+            "つきましては、ささやかではございますが、郷里の名産をお送りいたします。",
+    "closing_words": "まずはご挨拶まで。", "closing": "敬具", "date": "2026-12-20",
+    "sender": "鈴木一郎", "addressee": "山田太郎", "honorific": "様",
+    "postscript": "追伸　奥様にもよろしくお伝えください。", "layout": "vertical",
+}
 
 
 class PadTest(unittest.TestCase):
@@ -139,6 +158,46 @@ class PadTest(unittest.TestCase):
                            capture_output=True, timeout=30)
         self.assertNotEqual(r.returncode, 0)
         self.assertEqual(len(r.stderr.splitlines()), 1)
+
+    def test_pdf_of_a_whole_letter(self):
+        env = {k: v for k, v in self.d.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        letter = os.path.join(self.d.tmp, "whole.json")
+        pdf = os.path.join(self.d.tmp, "whole.pdf")
+        # JIS B5 (182 × 257 mm) and A4, in points; the PDF gives them in whole points.
+        for paper, size in (("B5", (515.9, 728.5)), ("A4", (595.3, 841.9))):
+            with self.subTest(paper=paper):
+                with open(letter, "w", encoding="utf-8") as f:
+                    json.dump(dict(WHOLE_LETTER, paper=paper), f, ensure_ascii=False)
+                r = subprocess.run([PAD, "--pdf", pdf, letter], env=env, capture_output=True, text=True,
+                                   timeout=60)
+                self.assertEqual((r.returncode, r.stderr), (0, ""))
+                fonts = subprocess.run(["pdffonts", pdf], capture_output=True, text=True, timeout=30).stdout
+                rows = [l.split() for l in fonts.splitlines()[2:]]
+                self.assertTrue(rows, fonts)
+                self.assertTrue(all("IPAMincho" in row[0] for row in rows), fonts)
+                self.assertTrue(all(row[-5] == "yes" for row in rows), fonts)  # emb
+                info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, timeout=30).stdout
+                page = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
+                self.assertAlmostEqual(float(page.group(1)), size[0], delta=1, msg=info)
+                self.assertAlmostEqual(float(page.group(2)), size[1], delta=1, msg=info)
+                text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, timeout=30).stdout
+                self.assertIn("鈴", text)  # the font's ToUnicode map lets the text be found again
+        # An output it cannot write: one line, a failure, and nothing left behind.
+        before = read_bytes(pdf)
+        for target in (os.path.join(self.d.tmp, "no", "such.pdf"), self.d.tmp):
+            with self.subTest(target=target):
+                r = subprocess.run([PAD, "--pdf", target, letter], env=env, capture_output=True, text=True,
+                                   timeout=60)
+                self.assertNotEqual(r.returncode, 0)
+                self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.d.tmp, "no")))
+        self.assertEqual(read_bytes(pdf), before)
+        with open(letter, "w", encoding="utf-8") as f:
+            f.write("{")
+        r = subprocess.run([PAD, "--pdf", pdf, letter], env=env, capture_output=True, text=True, timeout=60)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
+        self.assertEqual(read_bytes(pdf), before)  # a bad letter overwrites nothing
 
     def test_kill_while_typing_then_restore(self):
         program = self.start()
