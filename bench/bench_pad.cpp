@@ -1,7 +1,9 @@
 // In-process figures of the letter pad: one keystroke in 本文 of a 2,000-character letter,
-// from the key to the repainted window, which must fit in one frame (16 ms).
+// from the key to the repainted window with its plain text and its pages laid out again,
+// which must fit in one frame (16 ms).
 #include "letter/rules.h"
 #include "pad/padwindow.h"
+#include "pad/pagepreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@ void Bench::keystrokeInALongLetter()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("body"));
+    auto *pages = window.findChild<pad::PagePreview *>(QStringLiteral("pagePreview"));
     const QString paragraph = QStringLiteral(
         "先日はお忙しいところ、貴重なお時間を割いていただき誠にありがとうございました。"
         "お話を伺い、大変勉強になりました。");
@@ -49,6 +52,8 @@ void Bench::keystrokeInALongLetter()
         }
         QCoreApplication::processEvents();
         times.append(clock.nsecsElapsed());
+        // The figure counts only if the page preview was laid out again within it.
+        QCOMPARE(pages->document().text.contains(u'字'), i % 2 == 0);
     }
     std::sort(times.begin(), times.end());
     qInfo("keystroke in a letter of %lld characters: median %.3f ms, 95th percentile %.3f ms, "

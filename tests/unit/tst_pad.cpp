@@ -443,6 +443,30 @@ private slots:
         QCOMPARE(field<QComboBox>("paper")->currentText(), QStringLiteral("A4"));
     }
 
+    void thePagesFollowTheTyping()
+    {
+        auto *pages = field<pad::PagePreview>("pagePreview");
+        QTRY_VERIFY(!pages->document().pages.isEmpty());
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        QTRY_VERIFY(pages->document().text.contains(QStringLiteral("鈴木一郎")));
+        choose(field<QComboBox>("opening"), QStringLiteral("前略"));
+        QTRY_VERIFY(!pages->document().text.contains(QStringLiteral("師走の候")));
+        // The vertical date in kanji: the preview shows the engine's setting, not the plain text.
+        QVERIFY(pages->document().text.contains(QStringLiteral("令和八年十二月二十日")));
+    }
+
+    void savePdfWritesThePreviewedLetter()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("letter.pdf"));
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        QVERIFY(m_pad->savePdfTo(path));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(m_pad->isWindowModified()); // a PDF is no saved draft
+        QVERIFY(m_pad->draftPath().isEmpty());
+    }
+
     void aFailedPdfSaysSoAndLeavesNoFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("no/such/folder/letter.pdf"));
