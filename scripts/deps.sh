@@ -5,7 +5,7 @@
 set -eu
 
 build_pkgs="make cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev libxcb1-dev libharfbuzz-dev
-fonts-ipafont-gothic fonts-ipafont-mincho"
+fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n"
 package_pkgs="dpkg-dev file"
 test_pkgs="$package_pkgs python3 xvfb xauth openbox xdotool xclip x11-utils faketime
 desktop-file-utils appstream lintian python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-daemon

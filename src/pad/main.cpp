@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -65,6 +67,12 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     nameApplication();
+    // The file and print dialogs are Qt's own: in Japanese, like the rest of the pad, whatever
+    // the locale, where Qt's translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ツヅリポ 便箋"));
     QGuiApplication::setDesktopFileName(QStringLiteral(TSUZURIPO_PAD_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TSUZURIPO_APP_ID)));

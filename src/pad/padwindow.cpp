@@ -689,6 +689,7 @@ void PadWindow::print()
                                         : QFileInfo(m_path).completeBaseName());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
+    dialog.setWindowTitle(QStringLiteral("印刷"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString error = typeset::print(document, printer);

@@ -133,6 +133,14 @@ class PadTest(unittest.TestCase):
         poll(lambda: self.d.window(f"letter.json — {APP}"), what="saved again")
         self.assertIn("\nSuzukiX\n", self.d.run([PAD, "--text", path]).stdout)
 
+    def test_print_opens_the_print_dialog(self):
+        self.start()
+        self.d.key(self.d.main, "ctrl+p")
+        dialog = poll(lambda: self.d.window(f"印刷 — {APP}"), what="the print dialog")
+        self.d.key(dialog, "Escape")
+        poll(lambda: self.d.window(f"印刷 — {APP}") is None, what="the print dialog closed")
+        self.assertIsNotNone(self.d.window(UNTITLED))  # nothing printed, nothing changed
+
     def test_text_without_a_display(self):
         env = {k: v for k, v in self.d.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         path = os.path.join(self.d.tmp, "plain.json")
@@ -215,6 +223,9 @@ class PadTest(unittest.TestCase):
         program.wait()
         typist.kill()
         typist.wait()
+        # A typist killed between a key's press and release leaves it held for the next test.
+        keys = {"space" if c == " " else c.lower() for c in typed}
+        self.d.run(["xdotool", "keyup", "shift", *sorted(keys)], check=True)
         poll(lambda: not self.d.clients(), what="the killed pad's window gone")
         left = self.copies()
         self.assertEqual(len(left), 1)
