@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 
 using namespace Qt::StringLiterals;
 
@@ -35,30 +37,44 @@ QString shownText(QStringView text)
     return shown;
 }
 
-// Qt's multi-line editors drag selected text out by default. A box that is no drag source
-// turns a press on its selection into a plain caret placement, so no drag can start.
-class NoDragFromSelection : public QObject {
+// A multi-line text box. Qt's editor offers rich text (HTML, ODF) beside the plain text when it
+// copies or drags, and a word processor would paste the box's font and paragraph with it; this
+// one offers the plain text only. It drags selected text out only where the layout asks.
+class MultiLineBox : public QPlainTextEdit {
 public:
-    explicit NoDragFromSelection(QPlainTextEdit *box) : QObject(box), box(box) {}
-
-    bool eventFilter(QObject *, QEvent *event) override
+    MultiLineBox(bool dragSource, QWidget *parent) : QPlainTextEdit(parent), dragSource(dragSource)
     {
-        if (event->type() != QEvent::MouseButtonPress)
-            return false;
-        auto *press = static_cast<QMouseEvent *>(event);
-        const QTextCursor selection = box->textCursor();
-        if (press->button() != Qt::LeftButton || press->modifiers() & Qt::ShiftModifier ||
-            !selection.hasSelection())
-            return false;
-        const QTextCursor at = box->cursorForPosition(press->position().toPoint());
-        if (at.position() >= selection.selectionStart() &&
-            at.position() <= selection.selectionEnd())
-            box->setTextCursor(at);
-        return false;
+    }
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        // Raw, as コピー takes it: toPlainText() would turn no-break spaces into blanks.
+        QString text = textCursor().selection().toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        text.replace(QChar::LineSeparator, u'\n');
+        auto *data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
+
+    void mousePressEvent(QMouseEvent *press) override
+    {
+        // A box that is no drag source turns a press on its selection into a plain caret
+        // placement, so no drag can start.
+        const QTextCursor selection = textCursor();
+        if (!dragSource && press->button() == Qt::LeftButton &&
+            !(press->modifiers() & Qt::ShiftModifier) && selection.hasSelection()) {
+            const QTextCursor at = cursorForPosition(press->position().toPoint());
+            if (at.position() >= selection.selectionStart() &&
+                at.position() <= selection.selectionEnd())
+                setTextCursor(at);
+        }
+        QPlainTextEdit::mousePressEvent(press);
     }
 
 private:
-    QPlainTextEdit *box;
+    const bool dragSource;
 };
 
 QWidget *makeTextBox(const Control &control, QWidget *parent)
@@ -69,7 +85,7 @@ QWidget *makeTextBox(const Control &control, QWidget *parent)
         box->setDragEnabled(control.options & DragSource);
         return box;
     }
-    auto *box = new QPlainTextEdit(parent);
+    auto *box = new MultiLineBox(control.options & DragSource, parent);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -79,8 +95,6 @@ QWidget *makeTextBox(const Control &control, QWidget *parent)
     box->document()->setDocumentMargin(2);
     box->setAcceptDrops(false);
     box->viewport()->setAcceptDrops(false);
-    if (!(control.options & DragSource))
-        box->viewport()->installEventFilter(new NoDragFromSelection(box));
     return box;
 }
 

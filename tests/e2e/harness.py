@@ -229,6 +229,12 @@ class Desktop:
                            env=self.env, capture_output=True, timeout=10)
         return r.stdout.decode("utf-8") if r.returncode == 0 else None
 
+    def clipboard_targets(self):
+        """The formats the CLIPBOARD's owner offers, as another program asks for them."""
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "TARGETS"],
+                           env=self.env, capture_output=True, timeout=10)
+        return r.stdout.decode().split() if r.returncode == 0 else []
+
     def screenshot(self, path, wid="root"):
         self.run(["import", "-window", str(wid), path], timeout=30)
 

@@ -84,6 +84,10 @@ class WindowsTest(DesktopTest):
             d.run(["xdotool", "mousemove", str(x), str(y)], check=True)
             time.sleep(0.03)
         d.run(["xdotool", "mouseup", "1"], check=True)
+        formats = target.stdout.readline().rstrip("\n")
+        self.assertTrue(formats.startswith("FORMATS:"), formats)
+        self.assertIn("text/plain", formats.split(":", 1)[1].split(","))
+        self.assertNotRegex(formats, "html|opendocument|odf", "a rich format was offered")
         line = target.stdout.readline()
         self.assertEqual(line.rstrip("\n"), "DROPPED:時下")
         # コピー still copies the whole text, not the dragged part.
@@ -91,6 +95,21 @@ class WindowsTest(DesktopTest):
         text = self.copy(form4, (3120, 1200, 735, 615))
         self.assertTrue(text.endswith("申し上げます。"), text)
         target.kill()
+
+    def test_ctrl_c_and_ctrl_x_offer_plain_text_only(self):
+        d = self.d
+        form4 = self.open_by_button("Command5")
+        d.click(form4, px(240) + 15, px(720) + 6)
+        d.click_twips(form4, 3000, 120, 3495, 615)
+        phrase = "時下益々ご清祥のこととお慶び申し上げます。"
+        for keys, expected in ((("ctrl+a", "ctrl+c"), phrase),
+                               (("ctrl+End", "shift+Left", "shift+Left", "ctrl+x"), "す。")):
+            with self.subTest(keys=keys[-1]):
+                d.key(form4, *keys)
+                poll(lambda: d.clipboard() == expected, what=f"{keys[-1]} on the clipboard")
+                targets = d.clipboard_targets()
+                self.assertIn("text/plain", targets)
+                self.assertFalse([t for t in targets if "html" in t or "opendocument" in t], targets)
 
     def test_postscript_window_cannot_be_moved(self):
         d = self.d

@@ -9,6 +9,7 @@
 
 using namespace Qt::StringLiterals;
 using sections::Design;
+using sections::Kind;
 using sections::SectionWindow;
 
 namespace {
@@ -121,6 +122,8 @@ private slots:
     void closeBoxDisposesWithoutMain();
     void noBoxAcceptsDrops();
     void onlyFirstGreetingsDragsText();
+    void boxesCopyAndCutPlainTextOnly_data();
+    void boxesCopyAndCutPlainTextOnly();
     void dateWindow();
     void headerAndIntroColours();
     void fontsAreJapanese();
@@ -768,6 +771,51 @@ void SectionsTest::onlyFirstGreetingsDragsText()
     QVERIFY(!pressOnSelection(open(sections::form3), "Text1"));
     QVERIFY(!pressOnSelection(open(sections::form3), "Text2"));
     QVERIFY(!pressOnSelection(open(sections::form8), "Text1"));
+}
+
+void SectionsTest::boxesCopyAndCutPlainTextOnly_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    for (const Design *design : allSections)
+        for (const sections::Control &control : design->controls)
+            if (control.kind == Kind::Output || control.kind == Kind::Note ||
+                control.kind == Kind::IntroBox)
+                for (const auto &[name, key] :
+                     {std::pair{"Ctrl+C", int(Qt::Key_C)}, std::pair{"Ctrl+X", int(Qt::Key_X)}})
+                    QTest::newRow(qPrintable(u"%1 %2 %3"_s.arg(QLatin1StringView(design->name),
+                                                               QLatin1StringView(control.name),
+                                                               QLatin1StringView(name))))
+                        << QString::fromLatin1(design->name) << QString::fromLatin1(control.name)
+                        << key;
+}
+
+// What a box hands to the clipboard (and to a drag, from the same data) is its plain text and
+// nothing else: a word processor would take the box's fonts from rich text.
+void SectionsTest::boxesCopyAndCutPlainTextOnly()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    SectionWindow *w = open(designNamed(window));
+    QWidget *editor = child(w, box.toLatin1());
+    const QString text = u"御社\u00A0益々\nご発展"_s;
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setText(u"御社\u00A0益々"_s);
+        line->selectAll();
+    } else {
+        auto *edit = static_cast<QPlainTextEdit *>(editor);
+        edit->setPlainText(text);
+        edit->selectAll();
+    }
+    const QString selected = textOf(editor);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->formats(), QStringList{u"text/plain"_s});
+    QCOMPARE(data->text(), selected); // the no-break space kept, lines broken by LF
 }
 
 void SectionsTest::dateWindow()
