@@ -219,6 +219,8 @@ void SectionWindow::build()
             m_list->setSelectionMode(QAbstractItemView::SingleSelection);
             m_list->setSortingEnabled(false);
             m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // A long label is cut at the border; its own "・・・" says that it goes on.
+            m_list->setTextElideMode(Qt::ElideNone);
             for (const Entry &entry : m_design.entries)
                 m_list->addItem(entry.label.toString());
             // A selection by keyboard or mouse fills the boxes; so does a click on the entry

@@ -198,6 +198,7 @@ void SectionsTest::layout()
     if (list) {
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
         QVERIFY(!list->isSortingEnabled());
+        QCOMPARE(list->textElideMode(), Qt::ElideNone); // the labels as given, clipped
     }
 
     auto check = [w](const QString &expected) {
