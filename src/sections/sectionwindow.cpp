@@ -197,6 +197,8 @@ void SectionWindow::build()
             label->setPalette(colours);
             label->setTextFormat(Qt::PlainText);
             label->setTextInteractionFlags(Qt::NoTextInteraction);
+            // Drawn from the top, as the layouts were: a centred title sits lower.
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }

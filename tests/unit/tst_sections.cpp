@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,8 @@ private slots:
     void boxesCopyAndCutPlainTextOnly();
     void dateWindow();
     void headerAndIntroColours();
+    void headerTextStartsAtTheTop_data();
+    void headerTextStartsAtTheTop();
     void fontsAreJapanese();
 };
 
@@ -862,6 +865,46 @@ void SectionsTest::headerAndIntroColours()
     QVERIFY(label2->autoFillBackground());
     QCOMPARE(label2->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
     QCOMPARE(label2->palette().color(QPalette::WindowText), app.color(QPalette::WindowText));
+}
+
+void SectionsTest::headerTextStartsAtTheTop_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const Design *design : allSections)
+        QTest::newRow(design->name) << QString::fromLatin1(design->name);
+}
+
+// The header's first row of ink, as drawn in the window, is where the title drawn from the top
+// of its label has it.
+void SectionsTest::headerTextStartsAtTheTop()
+{
+    QFETCH(QString, window);
+    SectionWindow *w = open(designNamed(window));
+    auto *header = child<QLabel>(w, "Label1");
+    const QColor background = QApplication::palette().color(QPalette::Highlight);
+    const auto firstInkRow = [&background](const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != background)
+                    return y;
+        return -1;
+    };
+    const QImage drawn = w->grab(header->geometry()).toImage();
+
+    QImage expected(drawn.size(), QImage::Format_ARGB32);
+    expected.setDevicePixelRatio(drawn.devicePixelRatio());
+    expected.fill(background);
+    QPainter painter(&expected);
+    painter.setFont(header->font());
+    painter.setPen(header->palette().color(QPalette::WindowText));
+    painter.drawText(header->contentsRect(), Qt::AlignLeft | Qt::AlignTop, header->text());
+    painter.end();
+
+    const int row = firstInkRow(drawn);
+    QVERIFY(row >= 0);
+    QVERIFY2(qAbs(row - firstInkRow(expected)) <= 1,
+             qPrintable(u"ink from row %1, from the top it would be %2"_s.arg(row).arg(
+                 firstInkRow(expected))));
 }
 
 void SectionsTest::fontsAreJapanese()
