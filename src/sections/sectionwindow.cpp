@@ -273,7 +273,8 @@ void SectionWindow::build()
         widget->setObjectName(QLatin1StringView(control.name));
         widget->setAccessibleName(accessibleNameOf(control));
         QFont font = fontOf(control.font, windowFont);
-        if (control.kind == Kind::Output || control.kind == Kind::Note)
+        if (control.kind == Kind::Output || control.kind == Kind::Note ||
+            control.kind == Kind::IntroBox)
             font.setStyleStrategy(QFont::PreferDefault); // what the user types may need any face
         widget->setFont(font);
         widget->setGeometry(platform::toPixels(control.rect.left, control.rect.top,

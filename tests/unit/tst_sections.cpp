@@ -1,6 +1,7 @@
 // The section windows: layout, the entries' texts, and the family's list click, copy, clear
 // and back on every window.
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "testutil.h"
 
 #include <QLabel>
@@ -130,6 +131,8 @@ private slots:
     void headerTextStartsAtTheTop_data();
     void headerTextStartsAtTheTop();
     void fontsAreJapanese();
+    void typedTextTakesGlyphsFromOtherFaces_data();
+    void typedTextTakesGlyphsFromOtherFaces();
 };
 
 // Rows: window × the properties in which the windows differ.
@@ -930,6 +933,32 @@ void SectionsTest::fontsAreJapanese()
     // Controls without a font of their own take the toolkit's default.
     QCOMPARE(child(sections::obtain(sections::form4), "Command1")->font().family(),
              QApplication::font().family());
+}
+
+void SectionsTest::typedTextTakesGlyphsFromOtherFaces_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    for (const Design *design : allSections)
+        for (const sections::Control &control : design->controls)
+            if (control.kind == Kind::Output || control.kind == Kind::Note ||
+                control.kind == Kind::IntroBox)
+                QTest::newRow(qPrintable(u"%1 %2"_s.arg(QLatin1StringView(design->name),
+                                                        QLatin1StringView(control.name))))
+                    << QString::fromLatin1(design->name) << QString::fromLatin1(control.name);
+}
+
+// Every box the user can type into draws a character its layout face lacks from another face,
+// instead of as an empty box; the layout face still draws the rest.
+void SectionsTest::typedTextTakesGlyphsFromOtherFaces()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    const QFont font = child(sections::obtain(designNamed(window)), box.toLatin1())->font();
+    constexpr char32_t smile = 0x1F600; // in DejaVu Sans, not in the IPA faces
+    QVERIFY(QFontInfo(font).family().startsWith(u"IPAP"_s));
+    QVERIFY(!QFontMetrics(platform::layoutFont(font.family(), 12)).inFontUcs4(smile));
+    QVERIFY(QFontMetrics(font).inFontUcs4(smile));
 }
 
 QTEST_MAIN(SectionsTest)
