@@ -40,7 +40,8 @@ void askWindowManagerNotToMove(QWidget *window)
     xcb_flush(connection);
 }
 
-// Where the window manager does not honour the hint, undo whatever move it made.
+// Where the window manager does not honour the hint, undo whatever move it made. A resize from
+// the left or top edge moves the window too; a new place that comes with a new size is kept.
 class Pin : public QObject {
 public:
     explicit Pin(QWidget *window) : QObject(window), window(window) {}
@@ -57,12 +58,15 @@ public:
             // The first paint follows the window manager's placement: that is the place.
             if (!placed) {
                 place = window->pos();
+                size = window->size();
                 placed = true;
             }
             break;
         case QEvent::Move:
-            if (placed && window->pos() != place)
-                QTimer::singleShot(0, this, [this] { putBack(); });
+        case QEvent::Resize:
+            // Checked once the event loop has delivered both halves of one geometry change.
+            if (placed && (window->pos() != place || window->size() != size))
+                QTimer::singleShot(0, this, [this] { check(); });
             break;
         default:
             break;
@@ -71,16 +75,21 @@ public:
     }
 
 private:
-    void putBack()
+    void check()
     {
         if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
             return;
-        if (window->pos() != place)
+        if (window->pos() == place || window->size() != size) { // resized, from any edge
+            place = window->pos();
+            size = window->size();
+        } else {
             window->move(place);
+        }
     }
 
     QWidget *window;
-    QPoint place;
+    QPoint place; // of the frame, as move() takes it
+    QSize size;
     bool placed = false;
 };
 

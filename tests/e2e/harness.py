@@ -192,6 +192,11 @@ class Desktop:
         get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
         return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
 
+    def move_resize(self, wid, x, y, width, height):
+        """Place and size in one request to the window manager, as a resize from the left edge."""
+        helper = os.path.join(os.path.dirname(os.environ["DROP_TARGET_BIN"]), "moveresize")
+        self.run([helper, str(wid), str(x), str(y), str(width), str(height)], check=True)
+
     def activate(self, wid):
         self.run(["xdotool", "windowactivate", "--sync", str(wid)], timeout=10)
         poll(lambda: self.active() == wid, what=f"window {wid:#x} active")

@@ -138,6 +138,19 @@ class WindowsTest(DesktopTest):
         functions = int(re.findall(r"0x[0-9a-f]+|\d+", hints.split("=")[1])[1], 0)
         self.assertFalse(functions & 0x4, hints)
 
+    def test_postscript_window_keeps_a_resize_from_its_left_edge(self):
+        d = self.d
+        form8 = self.open_by_button("Command2")
+        x, y, w, h = d.geometry(form8)
+        # The left edge 40 px to the right, the right edge where it was.
+        resized = (x + 40, y, w - 40, h)
+        d.move_resize(form8, *resized)
+        poll(lambda: d.geometry(form8) == resized, what="resized")
+        time.sleep(0.3)  # let a put-back, if any, arrive
+        poll(lambda: d.geometry(form8) == resized, timeout=3, what="kept as resized")
+        # Still pinned: a move is undone, to the resized window's place.
+        d.run(["xdotool", "windowmove", str(form8), "10", "10"])
+        poll(lambda: d.geometry(form8) == resized, timeout=5, what="put back")
 
 if __name__ == "__main__":
     unittest.main()

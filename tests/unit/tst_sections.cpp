@@ -126,6 +126,7 @@ private slots:
     void onlyFirstGreetingsDragsText();
     void boxesCopyAndCutPlainTextOnly_data();
     void boxesCopyAndCutPlainTextOnly();
+    void postscriptWindowStaysButResizes();
     void dateWindow();
     void headerAndIntroColours();
     void headerTextStartsAtTheTop_data();
@@ -823,6 +824,35 @@ void SectionsTest::boxesCopyAndCutPlainTextOnly()
     QVERIFY(data);
     QCOMPARE(data->formats(), QStringList{u"text/plain"_s});
     QCOMPARE(data->text(), selected); // the no-break space kept, lines broken by LF
+}
+
+// A move is undone; a resize is kept, also from the left or top edge, which moves the window's
+// corner with it, and the next move is undone to the resized window's place.
+void SectionsTest::postscriptWindowStaysButResizes()
+{
+    SectionWindow *w = open(sections::form8);
+    w->repaint(); // the first paint fixes the place
+    const QRect placed = w->geometry();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    w->move(placed.topLeft() + QPoint(30, 20));
+    QTRY_COMPARE(w->geometry(), placed);
+
+    const QRect fromTopLeft = placed.adjusted(-40, -25, 0, 0);
+    w->setGeometry(fromTopLeft);
+    settle();
+    QCOMPARE(w->geometry(), fromTopLeft);
+
+    const QRect fromRight = fromTopLeft.adjusted(0, 0, 30, 0);
+    w->setGeometry(fromRight);
+    settle();
+    QCOMPARE(w->geometry(), fromRight);
+
+    w->move(fromRight.topLeft() + QPoint(-15, 40));
+    QTRY_COMPARE(w->geometry(), fromRight);
 }
 
 void SectionsTest::dateWindow()
