@@ -3,6 +3,7 @@
 #include "app/module1.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
+#include "platform/zorder.h"
 #include "sections/design.h"
 #include "sections/sectionwindow.h"
 #include "sections/windows.h"
@@ -191,10 +192,7 @@ Form2 *Form2::bringForward()
                                          screen->availableGeometry())
                          .topLeft());
     }
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    platform::bringToFront(window);
     return window;
 }
 

@@ -15,9 +15,7 @@ void openSection(QPushButton *button, const sections::Design &design, QStringVie
     sections::SectionWindow *window = sections::obtain(design);
 
     const bool makeTopmost = onTopFlag == 1;
-    platform::SetWindowPos(window, makeTopmost ? platform::HWND_TOPMOST : platform::HWND_NOTOPMOST,
-                           0, 0, 0, 0,
-                           platform::SWP_SHOWWINDOW | platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    platform::showInGroup(window, makeTopmost);
     onTopFlag = makeTopmost ? 0 : 1;
     button->setText((makeTopmost ? restoreCaption : offerTopmostCaption).toString());
     window->setWindowTitle((makeTopmost ? topmostCaption : normalCaption).toString());

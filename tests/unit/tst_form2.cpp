@@ -55,7 +55,7 @@ private slots:
     void openWindowIsNotReloaded();
     void reopenedWindowFollowsTheToggle();
     void mainWindowClosedAndBroughtBack();
-    void setWindowPosKeepsTheNativeWindow();
+    void onTopToggleKeepsTheNativeWindow();
     void icon();
     void iconAtEverySize();
     void scalableIconIsThePicture();
@@ -335,7 +335,7 @@ void Form2Test::mainWindowClosedAndBroughtBack()
     QVERIFY(sectionWindow(sections::form10)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-void Form2Test::setWindowPosKeepsTheNativeWindow()
+void Form2Test::onTopToggleKeepsTheNativeWindow()
 {
     startMain();
     button("Command7")->click();
