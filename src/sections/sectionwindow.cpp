@@ -1,7 +1,6 @@
 #include "sections/sectionwindow.h"
 
 #include "platform/clipboard.h"
-#include "platform/clock.h"
 #include "platform/eradate.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -173,12 +172,12 @@ QFont fontOf(const Font &font, const QFont &fallback)
                                : platform::layoutFont(font.face.toString(), font.points, font.bold);
 }
 
-SectionWindow::SectionWindow(const Design &design) : QWidget(nullptr), m_design(design)
+SectionWindow::SectionWindow(const Design &design, QDate today) : QWidget(nullptr), m_design(design)
 {
-    build();
+    build(today);
 }
 
-void SectionWindow::build()
+void SectionWindow::build(QDate today)
 {
     setObjectName(QLatin1StringView(m_design.name));
     setWindowTitle(m_design.caption.toString());
@@ -298,7 +297,7 @@ void SectionWindow::build()
         first->setFocus();
 
     if (m_design.showsToday)
-        setBoxText(m_output, platform::eraDate(platform::today()));
+        setBoxText(m_output, platform::eraDate(today));
     if (!m_design.movable)
         platform::pinInPlace(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "sections/design.h"
 
+#include <QDate>
 #include <QWidget>
 
 class QListWidget;
@@ -16,7 +17,8 @@ QFont fontOf(const Font &font, const QFont &fallback);
 class SectionWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SectionWindow(const Design &design);
+    // `today` fills the output box of a design that shows today's date.
+    SectionWindow(const Design &design, QDate today);
 
     const Design &design() const { return m_design; }
     // Set by "戻る" and the close box; the window is gone once control returns to the event loop.
@@ -30,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void build();
+    void build(QDate today);
     void fillFromEntry(int position);
     void copy();
     void clear();

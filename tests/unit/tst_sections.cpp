@@ -1,6 +1,5 @@
 // The section windows: layout, the entries' texts, and the family's list click, copy, clear
 // and back on every window.
-#include "platform/clock.h"
 #include "platform/fonts.h"
 #include "testutil.h"
 
@@ -22,22 +21,6 @@ const Design &designNamed(const QString &name)
         if (name == QLatin1StringView(design->name))
             return *design;
     qFatal("no window %s", qPrintable(name));
-}
-
-QDate fixedToday()
-{
-    return {2008, 10, 26};
-}
-
-// As the main window's button opens it: obtained (created hidden), then shown and active.
-SectionWindow *open(const Design &design)
-{
-    SectionWindow *window = sections::obtain(design);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        qWarning("window not active");
-    return window;
 }
 
 QWidget *outputOf(SectionWindow *w)
@@ -85,13 +68,13 @@ QStringList tabCycle(QWidget *window)
 class SectionsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    void initTestCase() { app::setUpApplication(); }
+    void init()
     {
-        app::setUpApplication();
-        platform::setDateSource(&fixedToday);
+        today = {2008, 10, 26};
+        program = freshProgram([this] { return today; });
     }
-    void init() { resetProgram(); }
-    void cleanupTestCase() { resetProgram(); }
+    void cleanup() { program.reset(); }
 
     void layout_data();
     void layout();
@@ -134,6 +117,21 @@ private slots:
     void fontsAreJapanese();
     void typedTextTakesGlyphsFromOtherFaces_data();
     void typedTextTakesGlyphsFromOtherFaces();
+
+private:
+    // As the main window's button opens it: obtained (created hidden), then shown and active.
+    SectionWindow *open(const Design &design)
+    {
+        SectionWindow *window = program->obtain(design);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("window not active");
+        return window;
+    }
+
+    QDate today; // what the program's clock says
+    std::unique_ptr<app::Module1> program;
 };
 
 // Rows: window × the properties in which the windows differ.
@@ -184,7 +182,7 @@ void SectionsTest::layout_data()
 void SectionsTest::layout()
 {
     QFETCH(QString, window);
-    SectionWindow *w = sections::obtain(designNamed(window));
+    SectionWindow *w = program->obtain(designNamed(window));
     QVERIFY(w->isHidden()); // created hidden: the opening shows it
     QCOMPARE(w->objectName(), window);
     QFETCH(QString, caption);
@@ -259,7 +257,7 @@ void SectionsTest::controlsTakeTheirPlaces()
     };
     // clang-format on
     for (const Row &row : rows) {
-        SectionWindow *w = sections::obtain(*row.design);
+        SectionWindow *w = program->obtain(*row.design);
         QCOMPARE(child(w, row.name)->geometry(), row.pixels);
     }
 }
@@ -696,14 +694,14 @@ void SectionsTest::enterAndSpacePressTheFocusedButton()
 
 void SectionsTest::backDisposesAndShowsMain()
 {
-    app::Form2 *main = app::Form2::bringForward();
+    app::Form2 *main = program->bringMainWindowForward();
     SectionWindow *w = open(sections::form8);
     QPointer<SectionWindow> gone = w;
     child<QPushButton>(w, "Command3")->click();
     QVERIFY(w->isHidden());
-    QVERIFY(!sections::existing(sections::form8));
+    QVERIFY(!program->existing(sections::form8));
     QTRY_VERIFY(gone.isNull());
-    QCOMPARE(app::Form2::current(), main);
+    QCOMPARE(program->mainWindow(), main);
     QVERIFY(main->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), main);
 }
@@ -739,15 +737,15 @@ void SectionsTest::closeBoxDisposesWithoutMain()
     SectionWindow *w = open(sections::form10);
     QPointer<SectionWindow> gone = w;
     w->close();
-    QVERIFY(!sections::existing(sections::form10));
+    QVERIFY(!program->existing(sections::form10));
     QTRY_VERIFY(gone.isNull());
-    QVERIFY(!app::Form2::current()); // the main window is neither built nor shown by it
+    QVERIFY(!program->mainWindow()); // the main window is neither built nor shown by it
 }
 
 void SectionsTest::noBoxAcceptsDrops()
 {
     for (const Design *design : allSections) {
-        SectionWindow *w = sections::obtain(*design);
+        SectionWindow *w = program->obtain(*design);
         QVERIFY(!w->acceptDrops());
         for (QLineEdit *box : w->findChildren<QLineEdit *>())
             QVERIFY(!box->acceptDrops() && !box->dragEnabled());
@@ -875,26 +873,25 @@ void SectionsTest::dateWindow()
     QCOMPARE(date->text(), u"平成20年10月27日"_s); // clear leaves the date
 
     // The date is read when the window is created, never again while it is open.
-    platform::setDateSource([] { return QDate(2019, 5, 1); });
-    QCOMPARE(sections::obtain(sections::form5), w);
+    today = {2019, 5, 1};
+    QCOMPARE(program->obtain(sections::form5), w);
     QCOMPARE(date->text(), u"平成20年10月27日"_s);
     child<QPushButton>(w, "Command3")->click();
     SectionWindow *fresh = open(sections::form5);
     QCOMPARE(child<QLineEdit>(fresh, "Text1")->text(), u"令和1年5月1日"_s);
-    platform::setDateSource(&fixedToday);
 }
 
 void SectionsTest::headerAndIntroColours()
 {
     const QPalette app = QApplication::palette();
     for (const Design *design : allSections) {
-        SectionWindow *w = sections::obtain(*design);
+        SectionWindow *w = program->obtain(*design);
         auto *header = child<QLabel>(w, "Label1");
         QVERIFY(!header->autoFillBackground());
         QCOMPARE(header->palette().color(QPalette::WindowText),
                  app.color(QPalette::HighlightedText));
     }
-    auto *label2 = child<QLabel>(sections::obtain(sections::form8), "Label2");
+    auto *label2 = child<QLabel>(program->obtain(sections::form8), "Label2");
     QVERIFY(label2->autoFillBackground());
     QCOMPARE(label2->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
     QCOMPARE(label2->palette().color(QPalette::WindowText), app.color(QPalette::WindowText));
@@ -956,12 +953,12 @@ void SectionsTest::fontsAreJapanese()
         {&sections::form3, "Command1", "IPAPGothic", 9},
     };
     for (const Row &row : rows) {
-        QWidget *w = child(sections::obtain(*row.design), row.name);
+        QWidget *w = child(program->obtain(*row.design), row.name);
         QCOMPARE(QFontInfo(w->font()).family(), QString::fromLatin1(row.family));
         QCOMPARE(w->font().pointSizeF(), row.points);
     }
     // Controls without a font of their own take the toolkit's default.
-    QCOMPARE(child(sections::obtain(sections::form4), "Command1")->font().family(),
+    QCOMPARE(child(program->obtain(sections::form4), "Command1")->font().family(),
              QApplication::font().family());
 }
 
@@ -984,7 +981,7 @@ void SectionsTest::typedTextTakesGlyphsFromOtherFaces()
 {
     QFETCH(QString, window);
     QFETCH(QString, box);
-    const QFont font = child(sections::obtain(designNamed(window)), box.toLatin1())->font();
+    const QFont font = child(program->obtain(designNamed(window)), box.toLatin1())->font();
     constexpr char32_t smile = 0x1F600; // in DejaVu Sans, not in the IPA faces
     QVERIFY(QFontInfo(font).family().startsWith(u"IPAP"_s));
     QVERIFY(!QFontMetrics(platform::layoutFont(font.family(), 12)).inFontUcs4(smile));
