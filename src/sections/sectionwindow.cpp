@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTextDocumentFragment>
 
 using namespace Qt::StringLiterals;
@@ -36,24 +35,78 @@ QString shownText(QStringView text)
     return shown;
 }
 
-// A multi-line text box. Qt's editor offers rich text (HTML, ODF) beside the plain text when it
-// copies or drags, and a word processor would paste the box's font and paragraph with it; this
-// one offers the plain text only. It drags selected text out only where the layout asks.
-class MultiLineBox : public QPlainTextEdit {
+// The editor's raw text keeps every character as typed (its toPlainText() would turn no-break
+// spaces into blanks); only its own line separators become LF.
+QString asTyped(QString raw)
+{
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    raw.replace(QChar::LineSeparator, u'\n');
+    return raw;
+}
+
+class LineBox : public QLineEdit, public TextBox {
+public:
+    LineBox(bool dragSource, QWidget *parent) : QLineEdit(parent)
+    {
+        setAcceptDrops(false);
+        setDragEnabled(dragSource);
+    }
+
+    QString content() const override { return text(); }
+    void setContent(QStringView content) override { setText(content.toString()); }
+    Selection selection() const override
+    {
+        return hasSelectedText() ? Selection{selectionStart(), int(selectedText().size())}
+                                 : Selection{cursorPosition(), 0};
+    }
+    void select(int start, int length) override
+    {
+        if (length > 0)
+            setSelection(start, length);
+        else
+            setCursorPosition(start);
+    }
+};
+
+// Qt's multi-line editor offers rich text (HTML, ODF) beside the plain text when it copies or
+// drags, and a word processor would paste the box's font and paragraph with it; this one offers
+// the plain text only. It drags selected text out only where the layout asks.
+class MultiLineBox : public QPlainTextEdit, public TextBox {
 public:
     MultiLineBox(bool dragSource, QWidget *parent) : QPlainTextEdit(parent), dragSource(dragSource)
     {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setTabChangesFocus(true);
+        // Close to a Windows text box's inner margin, so the fixed texts break where they were
+        // set.
+        document()->setDocumentMargin(2);
+        setAcceptDrops(false);
+        viewport()->setAcceptDrops(false);
+    }
+
+    QString content() const override { return asTyped(document()->toRawText()); }
+    void setContent(QStringView content) override { setPlainText(shownText(content)); }
+    Selection selection() const override
+    {
+        const QTextCursor cursor = textCursor();
+        return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    }
+    void select(int start, int length) override
+    {
+        QTextCursor cursor(document());
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
     }
 
 protected:
     QMimeData *createMimeDataFromSelection() const override
     {
-        // Raw, as コピー takes it: toPlainText() would turn no-break spaces into blanks.
-        QString text = textCursor().selection().toRawText();
-        text.replace(QChar::ParagraphSeparator, u'\n');
-        text.replace(QChar::LineSeparator, u'\n');
         auto *data = new QMimeData;
-        data->setText(text);
+        data->setText(asTyped(textCursor().selection().toRawText())); // as コピー takes it
         return data;
     }
 
@@ -78,74 +131,10 @@ private:
 
 QWidget *makeTextBox(const Control &control, QWidget *parent)
 {
-    if (!(control.options & MultiLine)) {
-        auto *box = new QLineEdit(parent);
-        box->setAcceptDrops(false);
-        box->setDragEnabled(control.options & DragSource);
-        return box;
-    }
-    auto *box = new MultiLineBox(control.options & DragSource, parent);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    box->setTabChangesFocus(true);
-    // Close to a Windows text box's inner margin, so the fixed texts break where they were set.
-    box->document()->setDocumentMargin(2);
-    box->setAcceptDrops(false);
-    box->viewport()->setAcceptDrops(false);
-    return box;
-}
-
-QString boxText(const QWidget *box)
-{
-    if (auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->text();
-    // The raw text keeps every character as typed (toPlainText() would turn no-break spaces
-    // into blanks); only the editor's own line separators become LF.
-    QString text = static_cast<const QPlainTextEdit *>(box)->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
-void setBoxText(QWidget *box, QStringView text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->setText(text.toString());
-    else
-        static_cast<QPlainTextEdit *>(box)->setPlainText(shownText(text));
-}
-
-// Selection start, then length, as a Windows text box has them; length 0 leaves a caret.
-void selectInBox(QWidget *box, int start, int length)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        if (length > 0)
-            line->setSelection(start, length);
-        else
-            line->setCursorPosition(start);
-        return;
-    }
-    auto *edit = static_cast<QPlainTextEdit *>(box);
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
-}
-
-struct Selection {
-    int start, length;
-};
-
-Selection selectionIn(const QWidget *box)
-{
-    if (auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->hasSelectedText()
-                   ? Selection{line->selectionStart(), int(line->selectedText().size())}
-                   : Selection{line->cursorPosition(), 0};
-    const QTextCursor cursor = static_cast<const QPlainTextEdit *>(box)->textCursor();
-    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    const bool dragSource = control.options & DragSource;
+    if (control.options & MultiLine)
+        return new MultiLineBox(dragSource, parent);
+    return new LineBox(dragSource, parent);
 }
 
 QString accessibleNameOf(const Control &control)
@@ -243,15 +232,15 @@ void SectionWindow::build(QDate today)
         case Kind::Note: {
             widget = makeTextBox(control, this);
             if (control.kind == Kind::Output) {
-                m_output = widget;
+                m_output = TextBox::of(widget);
             } else if (control.kind == Kind::Note) {
-                m_note = widget;
+                m_note = TextBox::of(widget);
             } else {
                 static_cast<QFrame *>(widget)->setFrameShape(QFrame::NoFrame);
                 QPalette colours = widget->palette();
                 colours.setColor(QPalette::Base, paleYellow);
                 widget->setPalette(colours);
-                setBoxText(widget, control.text);
+                TextBox::of(widget)->setContent(control.text);
             }
             break;
         }
@@ -297,7 +286,7 @@ void SectionWindow::build(QDate today)
         first->setFocus();
 
     if (m_design.showsToday)
-        setBoxText(m_output, platform::eraDate(today));
+        m_output->setContent(platform::eraDate(today));
     if (!m_design.movable)
         platform::pinInPlace(this);
 }
@@ -307,26 +296,26 @@ void SectionWindow::fillFromEntry(int position)
     if (position < 0 || position >= int(m_design.entries.size()))
         return;
     const Entry &entry = m_design.entries[position];
-    setBoxText(m_output, entry.phrase);
+    m_output->setContent(entry.phrase);
     if (m_note)
-        setBoxText(m_note, entry.note);
+        m_note->setContent(entry.note);
 }
 
 void SectionWindow::copy()
 {
-    platform::putPlainText(boxText(m_output));
+    platform::putPlainText(m_output->content());
     platform::showMessage(this, u"メッセージ", u"コピーしました");
-    selectInBox(m_output, 0, m_design.selectAllAfterCopy ? int(boxText(m_output).size()) : 0);
+    m_output->select(0, m_design.selectAllAfterCopy ? int(m_output->content().size()) : 0);
 }
 
 void SectionWindow::clear()
 {
     // A line edit drops its selection when it loses focus to the message box; clearing the
     // clipboard must leave the box as it was.
-    const Selection kept = selectionIn(m_output);
+    const TextBox::Selection kept = m_output->selection();
     platform::putPlainText(QString());
     platform::showMessage(this, u"メッセージ", u"クリップボードをクリアしました");
-    selectInBox(m_output, kept.start, kept.length);
+    m_output->select(kept.start, kept.length);
 }
 
 void SectionWindow::back()

@@ -11,6 +11,26 @@ namespace sections {
 // A layout's font as a QFont; a font without a face is `fallback`.
 QFont fontOf(const Font &font, const QFont &fallback);
 
+// What the family reads and writes of a text box, single- or multi-line alike.
+class TextBox {
+public:
+    struct Selection {
+        int start, length;
+    };
+
+    virtual ~TextBox() = default;
+    // Every character as typed; lines broken by LF.
+    virtual QString content() const = 0;
+    // CR LF, as the fixed texts have it, or LF breaks lines.
+    virtual void setContent(QStringView content) = 0;
+    virtual Selection selection() const = 0;
+    // Selection start, then length, as a Windows text box has them; length 0 leaves a caret.
+    virtual void select(int start, int length) = 0;
+
+    // The adapter of a section window's text box; nullptr for any other widget.
+    static TextBox *of(QWidget *box) { return dynamic_cast<TextBox *>(box); }
+};
+
 // The behaviour every section window shares: built from its Design, a list selection fills the
 // output (and note) box from the design's entries, "コピー" copies the output box, "クリア" leaves
 // an empty clipboard, "戻る" and the close box dispose of the window.
@@ -40,8 +60,8 @@ private:
     void dispose();
 
     const Design &m_design;
-    QWidget *m_output = nullptr;
-    QWidget *m_note = nullptr;
+    TextBox *m_output = nullptr;
+    TextBox *m_note = nullptr;
     QListWidget *m_list = nullptr;
     bool m_disposed = false;
 };

@@ -71,26 +71,17 @@ inline std::unique_ptr<app::Module1> freshProgram(platform::Clock today = platfo
     return std::make_unique<app::Module1>(std::move(today));
 }
 
-// What a text box shows, line breaks as LF.
+// What a section window's text box holds, line breaks as LF.
 inline QString textOf(QWidget *box)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        return line->text();
-    QString text = static_cast<QPlainTextEdit *>(box)->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    return sections::TextBox::of(box)->content();
 }
 
-// Selection start and length of a text box.
+// Selection start and length of a section window's text box.
 inline QPair<int, int> selectionOf(QWidget *box)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        if (!line->hasSelectedText())
-            return {line->cursorPosition(), 0};
-        return {line->selectionStart(), int(line->selectedText().size())};
-    }
-    const QTextCursor c = static_cast<QPlainTextEdit *>(box)->textCursor();
-    return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    const sections::TextBox::Selection selection = sections::TextBox::of(box)->selection();
+    return {selection.start, selection.length};
 }
 
 // The nine section windows, in the order of their names.
