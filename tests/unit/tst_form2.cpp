@@ -133,9 +133,22 @@ void Form2Test::signatureFrame()
     QCOMPARE(frame->palette().color(QPalette::Window),
              QApplication::palette().color(QPalette::Button));
     QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
-    // A click on it reaches nothing of its own and opens nothing.
-    QTest::mouseClick(frame, Qt::LeftButton);
+    // A click where the user sees it, routed by the window as the window system delivers it,
+    // reaches no button and opens nothing.
+    const QPoint centre = frame->mapTo(main, frame->rect().center());
+    QVERIFY(!qobject_cast<QPushButton *>(main->childAt(centre)));
+    QStringList captions;
+    for (QPushButton *b : main->findChildren<QPushButton *>())
+        captions << b->text();
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, centre);
+    QCoreApplication::processEvents();
     QCOMPARE(program->onTopFlag(), qint16(0));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QStringList after;
+    for (QPushButton *b : main->findChildren<QPushButton *>())
+        after << b->text();
+    QCOMPARE(after, captions);
 }
 
 void Form2Test::focusAndTabOrder()

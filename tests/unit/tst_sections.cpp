@@ -78,6 +78,7 @@ private slots:
 
     void layout_data();
     void layout();
+    void controlsTakeTheirPlaces_data();
     void controlsTakeTheirPlaces();
     void entries_data();
     void entries();
@@ -105,6 +106,7 @@ private slots:
     void reopenedWindowIsFresh_data();
     void reopenedWindowIsFresh();
     void closeBoxDisposesWithoutMain();
+    void noBoxAcceptsDrops_data() { everyWindow(); }
     void noBoxAcceptsDrops();
     void onlyFirstGreetingsDragsText();
     void boxesCopyAndCutPlainTextOnly_data();
@@ -112,13 +114,16 @@ private slots:
     void postscriptWindowStaysButResizes();
     void dateWindow();
     void headerAndIntroColours();
-    void headerTextStartsAtTheTop_data();
+    void headerTextStartsAtTheTop_data() { everyWindow(); }
     void headerTextStartsAtTheTop();
+    void fontsAreJapanese_data();
     void fontsAreJapanese();
     void typedTextTakesGlyphsFromOtherFaces_data();
     void typedTextTakesGlyphsFromOtherFaces();
 
 private:
+    static void everyWindow(); // one row per section window, by its name
+
     // As the main window's button opens it: obtained (created hidden), then shown and active.
     SectionWindow *open(const Design &design)
     {
@@ -234,32 +239,34 @@ void SectionsTest::layout()
 }
 
 // Positions and sizes in pixels of the twips layouts, one control per window that differs.
+void SectionsTest::controlsTakeTheirPlaces_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+    const auto row = [](const char *window, const char *control, QRect pixels) {
+        QTest::addRow("%s %s", window, control)
+            << QString::fromLatin1(window) << QString::fromLatin1(control) << pixels;
+    };
+    row("Form3", "Text3", {144, 8, 177, 65});
+    row("Form3", "List1", {16, 56, 105, 139});
+    row("Form1", "Text1", {152, 64, 161, 33});
+    row("Form1", "Command4", {248, 224, 49, 41});
+    row("Form4", "Text1", {200, 8, 233, 41});
+    row("Form7", "Text2", {144, 80, 161, 65});
+    row("Form6", "Command3", {192, 152, 41, 33});
+    row("Form10", "Text1", {200, 16, 193, 57});
+    row("Form5", "Text1", {16, 40, 177, 33});
+    row("Form9", "Command3", {232, 184, 57, 41});
+    row("Form8", "Label2", {160, 8, 169, 41});
+}
+
 void SectionsTest::controlsTakeTheirPlaces()
 {
-    struct Row {
-        const Design *design;
-        const char *name;
-        QRect pixels;
-    };
-    // clang-format off
-    const Row rows[] = {
-        {&sections::form3,  "Text3",    {144, 8, 177, 65}},
-        {&sections::form3,  "List1",    {16, 56, 105, 139}},
-        {&sections::form1,  "Text1",    {152, 64, 161, 33}},
-        {&sections::form1,  "Command4", {248, 224, 49, 41}},
-        {&sections::form4,  "Text1",    {200, 8, 233, 41}},
-        {&sections::form7,  "Text2",    {144, 80, 161, 65}},
-        {&sections::form6,  "Command3", {192, 152, 41, 33}},
-        {&sections::form10, "Text1",    {200, 16, 193, 57}},
-        {&sections::form5,  "Text1",    {16, 40, 177, 33}},
-        {&sections::form9,  "Command3", {232, 184, 57, 41}},
-        {&sections::form8,  "Label2",   {160, 8, 169, 41}},
-    };
-    // clang-format on
-    for (const Row &row : rows) {
-        SectionWindow *w = program->obtain(*row.design);
-        QCOMPARE(child(w, row.name)->geometry(), row.pixels);
-    }
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+    QCOMPARE(child(program->obtain(designNamed(window)), control.toLatin1())->geometry(), pixels);
 }
 
 // The entries where a transcription slip would hide: labels that differ from their phrases,
@@ -744,14 +751,14 @@ void SectionsTest::closeBoxDisposesWithoutMain()
 
 void SectionsTest::noBoxAcceptsDrops()
 {
-    for (const Design *design : allSections) {
-        SectionWindow *w = program->obtain(*design);
-        QVERIFY(!w->acceptDrops());
-        for (QLineEdit *box : w->findChildren<QLineEdit *>())
-            QVERIFY(!box->acceptDrops() && !box->dragEnabled());
-        for (QPlainTextEdit *box : w->findChildren<QPlainTextEdit *>())
-            QVERIFY2(!box->acceptDrops() && !box->viewport()->acceptDrops(), design->name);
-    }
+    QFETCH(QString, window);
+    SectionWindow *w = program->obtain(designNamed(window));
+    QVERIFY(!w->acceptDrops());
+    for (QLineEdit *box : w->findChildren<QLineEdit *>())
+        QVERIFY2(!box->acceptDrops() && !box->dragEnabled(), qPrintable(box->objectName()));
+    for (QPlainTextEdit *box : w->findChildren<QPlainTextEdit *>())
+        QVERIFY2(!box->acceptDrops() && !box->viewport()->acceptDrops(),
+                 qPrintable(box->objectName()));
 }
 
 // A press on selected text starts a drag only in the first greetings' output box; elsewhere
@@ -897,7 +904,7 @@ void SectionsTest::headerAndIntroColours()
     QCOMPARE(label2->palette().color(QPalette::WindowText), app.color(QPalette::WindowText));
 }
 
-void SectionsTest::headerTextStartsAtTheTop_data()
+void SectionsTest::everyWindow()
 {
     QTest::addColumn<QString>("window");
     for (const Design *design : allSections)
@@ -937,29 +944,39 @@ void SectionsTest::headerTextStartsAtTheTop()
                  firstInkRow(expected))));
 }
 
+void SectionsTest::fontsAreJapanese_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family"); // empty: the toolkit's default font
+    QTest::addColumn<double>("points");
+    const auto row = [](const char *window, const char *control, const char *family,
+                        double points) {
+        QTest::addRow("%s %s", window, control)
+            << QString::fromLatin1(window) << QString::fromLatin1(control)
+            << QString::fromLatin1(family) << points;
+    };
+    row("Form3", "Label1", "IPAPMincho", 15.75);
+    row("Form3", "List1", "IPAPGothic", 11.25);
+    row("Form1", "Text1", "IPAPMincho", 18);
+    row("Form6", "Label1", "IPAPGothic", 14.25);
+    row("Form3", "Command1", "IPAPGothic", 9);
+    row("Form4", "Command1", "", 0);
+}
+
 void SectionsTest::fontsAreJapanese()
 {
-    struct Row {
-        const Design *design;
-        const char *name;
-        const char *family;
-        double points;
-    };
-    const Row rows[] = {
-        {&sections::form3, "Label1", "IPAPMincho", 15.75},
-        {&sections::form3, "List1", "IPAPGothic", 11.25},
-        {&sections::form1, "Text1", "IPAPMincho", 18},
-        {&sections::form6, "Label1", "IPAPGothic", 14.25},
-        {&sections::form3, "Command1", "IPAPGothic", 9},
-    };
-    for (const Row &row : rows) {
-        QWidget *w = child(program->obtain(*row.design), row.name);
-        QCOMPARE(QFontInfo(w->font()).family(), QString::fromLatin1(row.family));
-        QCOMPARE(w->font().pointSizeF(), row.points);
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    const QFont font = child(program->obtain(designNamed(window)), control.toLatin1())->font();
+    if (family.isEmpty()) { // a control without a font of its own
+        QCOMPARE(font.family(), QApplication::font().family());
+        return;
     }
-    // Controls without a font of their own take the toolkit's default.
-    QCOMPARE(child(program->obtain(sections::form4), "Command1")->font().family(),
-             QApplication::font().family());
+    QCOMPARE(QFontInfo(font).family(), family);
+    QCOMPARE(font.pointSizeF(), points);
 }
 
 void SectionsTest::typedTextTakesGlyphsFromOtherFaces_data()
