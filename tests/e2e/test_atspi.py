@@ -6,10 +6,10 @@ import unittest
 import pyatspi
 
 from harness import MESSAGE_TITLE, NORMAL, OFFER_TOPMOST, TOPMOST, Desktop, poll
+from layouts import BUTTONS as LETTER_MAP
 
 # The letter map's buttons, left to right and top to bottom as a reader lists them.
-BUTTONS = ["頭語と結語", "時候", "初めの挨拶", "起語", "本人の呼称", "締めの言葉", "日時",
-           "宛名（敬称）", "副文"]
+BUTTONS = [b.caption for b in LETTER_MAP]
 FRAMES = ["前文", "本文", "末文", "後付け", "添え文"]
 MENU = ["終了(X)", "バージョン情報(Y)"]
 # A button's caption after a click that made its window topmost; the others keep their word.
@@ -67,13 +67,16 @@ class ScreenReaderTest(unittest.TestCase):
         sizes = {"ツヅリポ": self.d.geometry(self.d.main)[2:]}
         # Pressed through its action: at scale 2 Qt 6.4 reports extents in layout pixels.
         self.named(main, pyatspi.ROLE_PUSH_BUTTON, button).queryAction().doAction(0)
-        wid = poll(lambda: next((w for w, n in self.d.clients() if n in (NORMAL, TOPMOST)), None),
-                   what=f"window of {button}")
+        wid = self.d.new_section_window(set(), what=f"window of {button}")
         sizes[button] = self.d.geometry(wid)[2:]
         return sizes
 
     def frames(self):
         return [f for f in self.app if f is not None and showing(f)]
+
+    def section_frame(self, what):
+        """The section window that a reader lists; one is open at a time here."""
+        return poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None), what=what)
 
     def frame(self, name):
         return poll(lambda: next((f for f in self.frames() if f.name == name), None), what=name)
@@ -116,8 +119,7 @@ class ScreenReaderTest(unittest.TestCase):
             with self.subTest(button=caption):
                 self.d.activate(self.d.main)
                 self.press(buttons[caption])
-                window = poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None),
-                              what=f"window of {caption}")
+                window = self.section_frame(what=f"window of {caption}")
                 self.assertEverythingNamed(window)
                 nodes = list(descendants(window))
                 roles = [n.getRole() for n in nodes]
@@ -143,8 +145,7 @@ class ScreenReaderTest(unittest.TestCase):
         main = self.frame("ツヅリポ")
         self.d.activate(self.d.main)
         self.press(self.named(main, pyatspi.ROLE_PUSH_BUTTON, "日時"))
-        window = poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None),
-                      what="date window")
+        window = self.section_frame(what="date window")
         self.press(self.named(window, pyatspi.ROLE_PUSH_BUTTON, "クリア"))
         box = self.frame(MESSAGE_TITLE)
         texts = [n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
