@@ -39,11 +39,11 @@ long residentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void cycle(const char *button, const sections::Design &design)
+void cycle(app::Module1 &program, const char *button, const sections::Design &design)
 {
-    QTest::mouseClick(child<QPushButton>(app::Form2::current(), button), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(program.mainWindow(), button), Qt::LeftButton);
     QTest::mouseClick(
-        controlOf<QPushButton>(sections::existing(design), design, sections::Kind::Back),
+        controlOf<QPushButton>(program.existing(design), design, sections::Kind::Back),
         Qt::LeftButton);
     // As the event loop would between two clicks: without it, Qt's queue of posted events
     // keeps a slot for every widget ever made.
@@ -61,8 +61,10 @@ private slots:
     {
         app::setUpApplication();
         qApp->installEventFilter(&answer);
-        app::Form2::bringForward();
+        program = std::make_unique<app::Module1>();
+        program->bringMainWindowForward();
     }
+    void cleanupTestCase() { program.reset(); }
     void openAndClose_data();
     void openAndClose();
     void listClick_data() { openAndClose_data(); }
@@ -74,6 +76,7 @@ private slots:
 
 private:
     InstantAnswer answer;
+    std::unique_ptr<app::Module1> program;
 };
 
 void Bench::openAndClose_data()
@@ -89,17 +92,17 @@ void Bench::openAndClose()
     // event loop once, so the opening includes the window's first paint.
     QFETCH(int, index);
     const auto [button, design] = buttons[index];
-    cycle(button, *design);
+    cycle(*program, button, *design);
     QList<qint64> open, close;
     QElapsedTimer clock;
     for (int i = 0; i < 301; ++i) {
         clock.start();
-        QTest::mouseClick(child<QPushButton>(app::Form2::current(), button), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(program->mainWindow(), button), Qt::LeftButton);
         QCoreApplication::processEvents();
         open.append(clock.nsecsElapsed());
         clock.start();
         QTest::mouseClick(
-            controlOf<QPushButton>(sections::existing(*design), *design, sections::Kind::Back),
+            controlOf<QPushButton>(program->existing(*design), *design, sections::Kind::Back),
             Qt::LeftButton);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -115,8 +118,8 @@ void Bench::listClick()
 {
     QFETCH(int, index);
     const auto [button, design] = buttons[index];
-    QTest::mouseClick(child<QPushButton>(app::Form2::current(), button), Qt::LeftButton);
-    auto *list = sections::existing(*design)->findChild<QListWidget *>("List1");
+    QTest::mouseClick(child<QPushButton>(program->mainWindow(), button), Qt::LeftButton);
+    auto *list = program->existing(*design)->findChild<QListWidget *>("List1");
     if (!list)
         QSKIP("no list in this window");
     int row = 0;
@@ -127,7 +130,7 @@ void Bench::listClick()
                           list->visualItemRect(list->item(row)).center());
     }
     QTest::mouseClick(
-        controlOf<QPushButton>(sections::existing(*design), *design, sections::Kind::Back),
+        controlOf<QPushButton>(program->existing(*design), *design, sections::Kind::Back),
         Qt::LeftButton);
 }
 
@@ -135,8 +138,8 @@ void Bench::copy()
 {
     QFETCH(int, index);
     const auto [button, design] = buttons[index];
-    QTest::mouseClick(child<QPushButton>(app::Form2::current(), button), Qt::LeftButton);
-    sections::SectionWindow *window = sections::existing(*design);
+    QTest::mouseClick(child<QPushButton>(program->mainWindow(), button), Qt::LeftButton);
+    sections::SectionWindow *window = program->existing(*design);
     if (auto *list = window->findChild<QListWidget *>("List1"))
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
@@ -161,10 +164,10 @@ void Bench::clipboardOnly()
 void Bench::memoryAfterCycles()
 {
     for (int i = 0; i < 100; ++i)
-        cycle("Command5", sections::form4);
+        cycle(*program, "Command5", sections::form4);
     const long after100 = residentKiB();
     for (int i = 100; i < 10000; ++i)
-        cycle("Command5", sections::form4);
+        cycle(*program, "Command5", sections::form4);
     const long after10000 = residentKiB();
     qInfo("RSS after 100 cycles: %ld KiB; after 10000: %ld KiB; growth %ld KiB", after100,
           after10000, after10000 - after100);

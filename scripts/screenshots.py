@@ -6,7 +6,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "../tests/e2e"))
-from harness import NORMAL, TOPMOST, Desktop, poll, px  # noqa: E402
+from harness import Desktop  # noqa: E402
+from layouts import SECTIONS  # noqa: E402
 
 DOCS = os.path.join(os.path.dirname(__file__), "../docs")
 
@@ -28,10 +29,9 @@ def main():
         d.start(program=os.path.abspath(program))
         d.activate(d.main)
         d.screenshot(os.path.join(DOCS, "letter-map.png"), frame_of(d, d.main))
-        # 初めの挨拶 (the third button), its first phrase picked.
-        d.click_letter_map_button(1080)
-        wid = poll(lambda: next((w for w, n in d.clients() if n in (NORMAL, TOPMOST)), None), what="window")
-        d.click(wid, px(240) + 20, px(720) + 8)
+        # 初めの挨拶, its first phrase picked.
+        wid = d.open_section("Form4")
+        d.click_first_entry(wid, SECTIONS["Form4"].list)
         d.screenshot(os.path.join(DOCS, "section-window.png"), frame_of(d, wid))
     finally:
         d.stop()

@@ -3,17 +3,13 @@
 #include "app/module1.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
-#include "sections/design.h"
+#include "sections/designs.h"
 #include "sections/sectionwindow.h"
-#include "sections/windows.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -85,12 +81,6 @@ QFont fontOf(const Font &font)
     return sections::fontOf(font, QFont());
 }
 
-QPointer<Form2> &theMainWindow()
-{
-    static QPointer<Form2> window;
-    return window;
-}
-
 } // namespace
 
 const QString Form2::versionText = u"　　 ツヅリポ\r"
@@ -98,7 +88,7 @@ const QString Form2::versionText = u"　　 ツヅリポ\r"
                                    u"Copyright © ツヅリポ プロジェクト\r"
                                    u"制作: ツヅリポ プロジェクト"_s;
 
-Form2::Form2()
+Form2::Form2(Module1 &state)
 {
     setObjectName(u"Form2"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -144,8 +134,9 @@ Form2::Form2()
         button->setGeometry(platform::toPixels(itemLeft, row.top, itemWidth, row.height));
         // Enter presses the focused button, as Space does, also outside dialogs.
         button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this,
-                [button, &row] { Module1::openSection(button, row.opens, row.restoreCaption); });
+        connect(button, &QPushButton::clicked, this, [&state, button, &row] {
+            state.openSection(button, row.opens, row.restoreCaption);
+        });
     }
     QWidget *previous = nullptr;
     for (const char *name : tabOrder) {
@@ -174,28 +165,6 @@ Form2::Form2()
 void Form2::showVersion()
 {
     platform::showMessage(this, u"バージョン情報", versionText);
-}
-
-Form2 *Form2::current()
-{
-    return theMainWindow();
-}
-
-Form2 *Form2::bringForward()
-{
-    QPointer<Form2> &window = theMainWindow();
-    if (!window) {
-        window = new Form2;
-        QScreen *screen = window->screen();
-        window->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
-                                         screen->availableGeometry())
-                         .topLeft());
-    }
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
 }
 
 } // namespace app

@@ -85,8 +85,8 @@ QImage iconImage(int size)
     // Blown up by a whole factor first, to a multiple of the size, so that the smooth step
     // averages whole blocks of pixels.
     const int factor = size % side == 0 ? size / side : size / std::gcd(side, size);
-    const QImage crisp =
-        original.scaled(side * factor, side * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage crisp = original.scaled(side * factor, side * factor, Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
     if (crisp.width() == size)
         return crisp;
     return crisp.convertToFormat(QImage::Format_ARGB32)

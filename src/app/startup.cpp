@@ -3,10 +3,10 @@
 #include "app/firstframe.h"
 #include "app/form2.h"
 #include "app/icon.h"
+#include "app/module1.h"
 #include "platform/display.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
-#include "sections/windows.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -22,7 +22,6 @@ void setUpApplication()
     platform::installFontSubstitutes();
     QApplication::setFont(platform::layoutDefaultFont());
     QApplication::setWindowIcon(icon());
-    sections::setBackAction([] { Form2::bringForward(); });
 }
 
 int run(int argc, char **argv)
@@ -36,9 +35,10 @@ int run(int argc, char **argv)
 
     QApplication application(argc, argv);
     setUpApplication();
-    Form2::bringForward();
+    Module1 state;
+    state.bringMainWindowForward();
     if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
-        quitAfterFirstFrame(Form2::current());
+        quitAfterFirstFrame(state.mainWindow());
     const int status = QApplication::exec();
     // 終了 leaves the event loop with windows still open; delete them before Qt goes down.
     // Only the parentless ones: the others (tool tips, popups) go with their parents.

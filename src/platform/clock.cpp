@@ -2,18 +2,9 @@
 
 namespace platform {
 
-namespace {
-DateSource dateSource = nullptr;
-}
-
 QDate today()
 {
-    return dateSource ? dateSource() : QDate::currentDate();
-}
-
-void setDateSource(DateSource source)
-{
-    dateSource = source;
+    return QDate::currentDate();
 }
 
 } // namespace platform

@@ -1,12 +1,13 @@
 #pragma once
 #include <QDate>
+#include <functional>
 
 namespace platform {
 
-// Today's local date. Tests replace the source; the program reads the system clock.
+// Today's local date from the system clock.
 QDate today();
 
-using DateSource = QDate (*)();
-void setDateSource(DateSource source); // nullptr restores the system clock
+// Where the program reads today's date: the system clock, or a fixed day in a test.
+using Clock = std::function<QDate()>;
 
 } // namespace platform

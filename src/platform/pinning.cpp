@@ -40,7 +40,29 @@ void askWindowManagerNotToMove(QWidget *window)
     xcb_flush(connection);
 }
 
-// Where the window manager does not honour the hint, undo whatever move it made.
+// Where the window is on the screen as the X server has it, in Qt's pixels: Qt may learn of the
+// window manager's placement only after the window's first paint.
+QPoint placedOnServer(QWidget *window)
+{
+    const QPoint known = window->geometry().topLeft();
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != u"xcb" || !x11 || !window->windowHandle())
+        return known;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, xcb_window_t(window->winId()), screen->root, 0, 0),
+        nullptr);
+    if (!reply)
+        return known;
+    const QPointF native(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return (native / window->devicePixelRatio()).toPoint();
+}
+
+// Where the window manager does not honour the hint, undo whatever move it made. A resize from
+// the left or top edge moves the window too; a new place that comes with a new size is kept.
 class Pin : public QObject {
 public:
     explicit Pin(QWidget *window) : QObject(window), window(window) {}
@@ -56,13 +78,16 @@ public:
         case QEvent::Paint:
             // The first paint follows the window manager's placement: that is the place.
             if (!placed) {
-                place = window->pos();
+                place = placedOnServer(window);
+                size = window->size();
                 placed = true;
             }
             break;
         case QEvent::Move:
-            if (placed && window->pos() != place)
-                QTimer::singleShot(0, this, [this] { putBack(); });
+        case QEvent::Resize:
+            // Checked once the event loop has delivered both halves of one geometry change.
+            if (placed && (window->geometry().topLeft() != place || window->size() != size))
+                QTimer::singleShot(0, this, [this] { check(); });
             break;
         default:
             break;
@@ -71,16 +96,22 @@ public:
     }
 
 private:
-    void putBack()
+    void check()
     {
         if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
             return;
-        if (window->pos() != place)
-            window->move(place);
+        const QPoint now = window->geometry().topLeft();
+        if (now == place || window->size() != size) { // resized, from any edge
+            place = now;
+            size = window->size();
+        } else {
+            window->move(window->pos() + place - now); // move() places the frame
+        }
     }
 
     QWidget *window;
-    QPoint place;
+    QPoint place; // of the client area, on the screen
+    QSize size;
     bool placed = false;
 };
 

@@ -26,26 +26,18 @@ void setStaysOnTop(QWidget *window, bool onTop)
 
 } // namespace
 
-int SetWindowPos(QWidget *window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
-                 unsigned flags)
+void bringToFront(QWidget *window)
 {
-    if (!window || !window->isWindow())
-        return 0;
-    if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
-        setStaysOnTop(window, insertAfter == HWND_TOPMOST);
-    if (!(flags & SWP_NOMOVE))
-        window->move(x, y);
-    if (!(flags & SWP_NOSIZE))
-        window->resize(cx, cy);
-    if (flags & SWP_SHOWWINDOW) {
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-    }
-    if (!(flags & SWP_NOACTIVATE)) {
-        window->raise();
-        window->activateWindow();
-    }
-    return 1;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void showInGroup(QWidget *window, bool topmost)
+{
+    setStaysOnTop(window, topmost);
+    bringToFront(window);
 }
 
 } // namespace platform

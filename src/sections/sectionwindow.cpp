@@ -1,7 +1,6 @@
 #include "sections/sectionwindow.h"
 
 #include "platform/clipboard.h"
-#include "platform/clock.h"
 #include "platform/eradate.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -12,12 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
+#include <QTextDocumentFragment>
 
 using namespace Qt::StringLiterals;
 
@@ -35,104 +35,106 @@ QString shownText(QStringView text)
     return shown;
 }
 
-// Qt's multi-line editors drag selected text out by default. A box that is no drag source
-// turns a press on its selection into a plain caret placement, so no drag can start.
-class NoDragFromSelection : public QObject {
-public:
-    explicit NoDragFromSelection(QPlainTextEdit *box) : QObject(box), box(box) {}
+// The editor's raw text keeps every character as typed (its toPlainText() would turn no-break
+// spaces into blanks); only its own line separators become LF.
+QString asTyped(QString raw)
+{
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    raw.replace(QChar::LineSeparator, u'\n');
+    return raw;
+}
 
-    bool eventFilter(QObject *, QEvent *event) override
+class LineBox : public QLineEdit, public TextBox {
+public:
+    LineBox(bool dragSource, QWidget *parent) : QLineEdit(parent)
     {
-        if (event->type() != QEvent::MouseButtonPress)
-            return false;
-        auto *press = static_cast<QMouseEvent *>(event);
-        const QTextCursor selection = box->textCursor();
-        if (press->button() != Qt::LeftButton || press->modifiers() & Qt::ShiftModifier ||
-            !selection.hasSelection())
-            return false;
-        const QTextCursor at = box->cursorForPosition(press->position().toPoint());
-        if (at.position() >= selection.selectionStart() &&
-            at.position() <= selection.selectionEnd())
-            box->setTextCursor(at);
-        return false;
+        setAcceptDrops(false);
+        setDragEnabled(dragSource);
+    }
+
+    QString content() const override { return text(); }
+    void setContent(QStringView content) override { setText(content.toString()); }
+    Selection selection() const override
+    {
+        return hasSelectedText() ? Selection{selectionStart(), int(selectedText().size())}
+                                 : Selection{cursorPosition(), 0};
+    }
+    void select(int start, int length) override
+    {
+        if (length > 0)
+            setSelection(start, length);
+        else
+            setCursorPosition(start);
+    }
+};
+
+// Qt's multi-line editor offers rich text (HTML, ODF) beside the plain text when it copies or
+// drags, and a word processor would paste the box's font and paragraph with it; this one offers
+// the plain text only. It drags selected text out only where the layout asks.
+class MultiLineBox : public QPlainTextEdit, public TextBox {
+public:
+    MultiLineBox(bool dragSource, QWidget *parent) : QPlainTextEdit(parent), dragSource(dragSource)
+    {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setTabChangesFocus(true);
+        // Close to a Windows text box's inner margin, so the fixed texts break where they were
+        // set.
+        document()->setDocumentMargin(2);
+        setAcceptDrops(false);
+        viewport()->setAcceptDrops(false);
+    }
+
+    QString content() const override { return asTyped(document()->toRawText()); }
+    void setContent(QStringView content) override { setPlainText(shownText(content)); }
+    Selection selection() const override
+    {
+        const QTextCursor cursor = textCursor();
+        return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    }
+    void select(int start, int length) override
+    {
+        QTextCursor cursor(document());
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        auto *data = new QMimeData;
+        data->setText(asTyped(textCursor().selection().toRawText())); // as コピー takes it
+        return data;
+    }
+
+    void mousePressEvent(QMouseEvent *press) override
+    {
+        // A box that is no drag source turns a press on its selection into a plain caret
+        // placement, so no drag can start.
+        const QTextCursor selection = textCursor();
+        if (!dragSource && press->button() == Qt::LeftButton &&
+            !(press->modifiers() & Qt::ShiftModifier) && selection.hasSelection()) {
+            const QTextCursor at = cursorForPosition(press->position().toPoint());
+            if (at.position() >= selection.selectionStart() &&
+                at.position() <= selection.selectionEnd())
+                setTextCursor(at);
+        }
+        QPlainTextEdit::mousePressEvent(press);
     }
 
 private:
-    QPlainTextEdit *box;
+    const bool dragSource;
 };
 
 QWidget *makeTextBox(const Control &control, QWidget *parent)
 {
-    if (!(control.options & MultiLine)) {
-        auto *box = new QLineEdit(parent);
-        box->setAcceptDrops(false);
-        box->setDragEnabled(control.options & DragSource);
-        return box;
-    }
-    auto *box = new QPlainTextEdit(parent);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    box->setTabChangesFocus(true);
-    // Close to a Windows text box's inner margin, so the fixed texts break where they were set.
-    box->document()->setDocumentMargin(2);
-    box->setAcceptDrops(false);
-    box->viewport()->setAcceptDrops(false);
-    if (!(control.options & DragSource))
-        box->viewport()->installEventFilter(new NoDragFromSelection(box));
-    return box;
-}
-
-QString boxText(const QWidget *box)
-{
-    if (auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->text();
-    // The raw text keeps every character as typed (toPlainText() would turn no-break spaces
-    // into blanks); only the editor's own line separators become LF.
-    QString text = static_cast<const QPlainTextEdit *>(box)->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
-void setBoxText(QWidget *box, QStringView text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->setText(text.toString());
-    else
-        static_cast<QPlainTextEdit *>(box)->setPlainText(shownText(text));
-}
-
-// Selection start, then length, as a Windows text box has them; length 0 leaves a caret.
-void selectInBox(QWidget *box, int start, int length)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        if (length > 0)
-            line->setSelection(start, length);
-        else
-            line->setCursorPosition(start);
-        return;
-    }
-    auto *edit = static_cast<QPlainTextEdit *>(box);
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
-}
-
-struct Selection {
-    int start, length;
-};
-
-Selection selectionIn(const QWidget *box)
-{
-    if (auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->hasSelectedText()
-                   ? Selection{line->selectionStart(), int(line->selectedText().size())}
-                   : Selection{line->cursorPosition(), 0};
-    const QTextCursor cursor = static_cast<const QPlainTextEdit *>(box)->textCursor();
-    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    const bool dragSource = control.options & DragSource;
+    if (control.options & MultiLine)
+        return new MultiLineBox(dragSource, parent);
+    return new LineBox(dragSource, parent);
 }
 
 QString accessibleNameOf(const Control &control)
@@ -159,12 +161,12 @@ QFont fontOf(const Font &font, const QFont &fallback)
                                : platform::layoutFont(font.face.toString(), font.points, font.bold);
 }
 
-SectionWindow::SectionWindow(const Design &design) : QWidget(nullptr), m_design(design)
+SectionWindow::SectionWindow(const Design &design, QDate today) : QWidget(nullptr), m_design(design)
 {
-    build();
+    build(today);
 }
 
-void SectionWindow::build()
+void SectionWindow::build(QDate today)
 {
     setObjectName(QLatin1StringView(m_design.name));
     setWindowTitle(m_design.caption.toString());
@@ -183,6 +185,8 @@ void SectionWindow::build()
             label->setPalette(colours);
             label->setTextFormat(Qt::PlainText);
             label->setTextInteractionFlags(Qt::NoTextInteraction);
+            // Drawn from the top, as the layouts were: a centred title sits lower.
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }
@@ -205,6 +209,8 @@ void SectionWindow::build()
             m_list->setSelectionMode(QAbstractItemView::SingleSelection);
             m_list->setSortingEnabled(false);
             m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // A long label is cut at the border; its own "・・・" says that it goes on.
+            m_list->setTextElideMode(Qt::ElideNone);
             for (const Entry &entry : m_design.entries)
                 m_list->addItem(entry.label.toString());
             // A selection by keyboard or mouse fills the boxes; so does a click on the entry
@@ -226,15 +232,15 @@ void SectionWindow::build()
         case Kind::Note: {
             widget = makeTextBox(control, this);
             if (control.kind == Kind::Output) {
-                m_output = widget;
+                m_output = TextBox::of(widget);
             } else if (control.kind == Kind::Note) {
-                m_note = widget;
+                m_note = TextBox::of(widget);
             } else {
                 static_cast<QFrame *>(widget)->setFrameShape(QFrame::NoFrame);
                 QPalette colours = widget->palette();
                 colours.setColor(QPalette::Base, paleYellow);
                 widget->setPalette(colours);
-                setBoxText(widget, control.text);
+                TextBox::of(widget)->setContent(control.text);
             }
             break;
         }
@@ -255,7 +261,8 @@ void SectionWindow::build()
         widget->setObjectName(QLatin1StringView(control.name));
         widget->setAccessibleName(accessibleNameOf(control));
         QFont font = fontOf(control.font, windowFont);
-        if (control.kind == Kind::Output || control.kind == Kind::Note)
+        if (control.kind == Kind::Output || control.kind == Kind::Note ||
+            control.kind == Kind::IntroBox)
             font.setStyleStrategy(QFont::PreferDefault); // what the user types may need any face
         widget->setFont(font);
         widget->setGeometry(platform::toPixels(control.rect.left, control.rect.top,
@@ -279,7 +286,7 @@ void SectionWindow::build()
         first->setFocus();
 
     if (m_design.showsToday)
-        setBoxText(m_output, platform::eraDate(platform::today()));
+        m_output->setContent(platform::eraDate(today));
     if (!m_design.movable)
         platform::pinInPlace(this);
 }
@@ -289,26 +296,26 @@ void SectionWindow::fillFromEntry(int position)
     if (position < 0 || position >= int(m_design.entries.size()))
         return;
     const Entry &entry = m_design.entries[position];
-    setBoxText(m_output, entry.phrase);
+    m_output->setContent(entry.phrase);
     if (m_note)
-        setBoxText(m_note, entry.note);
+        m_note->setContent(entry.note);
 }
 
 void SectionWindow::copy()
 {
-    platform::putPlainText(boxText(m_output));
+    platform::putPlainText(m_output->content());
     platform::showMessage(this, u"メッセージ", u"コピーしました");
-    selectInBox(m_output, 0, m_design.selectAllAfterCopy ? int(boxText(m_output).size()) : 0);
+    m_output->select(0, m_design.selectAllAfterCopy ? int(m_output->content().size()) : 0);
 }
 
 void SectionWindow::clear()
 {
     // A line edit drops its selection when it loses focus to the message box; clearing the
     // clipboard must leave the box as it was.
-    const Selection kept = selectionIn(m_output);
+    const TextBox::Selection kept = m_output->selection();
     platform::putPlainText(QString());
     platform::showMessage(this, u"メッセージ", u"クリップボードをクリアしました");
-    selectInBox(m_output, kept.start, kept.length);
+    m_output->select(kept.start, kept.length);
 }
 
 void SectionWindow::back()

@@ -1,5 +1,6 @@
 // Another program for the drag tests: a window titled "drop target" that accepts dropped plain
-// text and prints it, as UTF-8 on one line of its own, to standard output.
+// text and prints the formats it was offered ("FORMATS:" and their names, comma-separated) and
+// then the text, as UTF-8 on one line of its own ("DROPPED:"), to standard output.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,6 +27,7 @@ protected:
     {
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        std::printf("FORMATS:%s\n", event->mimeData()->formats().join(u',').toUtf8().constData());
         std::printf("DROPPED:%s\n", event->mimeData()->text().toUtf8().constData());
         std::fflush(stdout);
     }

@@ -12,6 +12,8 @@ import tempfile
 import time
 import unittest
 
+from layouts import BUTTON_HEIGHT, BUTTON_LEFT, BUTTON_OPENING, BUTTON_WIDTH
+
 PROGRAM = os.environ.get("TSUZURIPO_BIN", os.path.join(os.path.dirname(__file__), "../../build/bin/tsuzuripo"))
 
 MESSAGE_TITLE = "メッセージ"
@@ -170,6 +172,20 @@ class Desktop:
     def windows_named(self, name):
         return [wid for wid, n in self.clients() if n == name]
 
+    def section_windows(self):
+        """The open section windows: every one bears a state caption once it has been opened."""
+        return {wid for wid, n in self.clients() if n in (NORMAL, TOPMOST)}
+
+    def new_section_window(self, before, what="a new section window"):
+        """Waits for a section window that is not among `before`; returns it."""
+        return poll(lambda: next(iter(self.section_windows() - before), None), what=what)
+
+    def open_section(self, window):
+        """Clicks the letter-map button that opens `window` ("Form4"); returns the new window."""
+        before = self.section_windows()
+        self.click_letter_map_button(BUTTON_OPENING[window].top)
+        return self.new_section_window(before, what=window)
+
     def active(self):
         out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout
         m = re.search(r"0x[0-9a-f]+", out)
@@ -191,6 +207,11 @@ class Desktop:
         out = self.run(["xwininfo", "-id", str(wid)]).stdout
         get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
         return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+
+    def move_resize(self, wid, x, y, width, height):
+        """Place and size in one request to the window manager, as a resize from the left edge."""
+        helper = os.path.join(os.path.dirname(os.environ["DROP_TARGET_BIN"]), "moveresize")
+        self.run([helper, str(wid), str(x), str(y), str(width), str(height)], check=True)
 
     def activate(self, wid):
         self.run(["xdotool", "windowactivate", "--sync", str(wid)], timeout=10)
@@ -214,8 +235,19 @@ class Desktop:
         self.click(wid, px(left) + px(width) // 2, y_offset + px(top) + px(height) // 2)
 
     def click_letter_map_button(self, top):
-        """The letter map's buttons share one column: left 2400, 2175 × 495 twips."""
-        self.click_twips(self.main, 2400, top, 2175, 495, y_offset=self.menubar_height(self.main))
+        """The letter map's button whose top, in twips, is `top`."""
+        self.click_twips(self.main, BUTTON_LEFT, top, BUTTON_WIDTH, BUTTON_HEIGHT,
+                         y_offset=self.menubar_height(self.main))
+
+    def click_first_entry(self, wid, list_twips):
+        """A click on entry 0 of a section window's list."""
+        self.click(wid, px(list_twips[0]) + 15, px(list_twips[1]) + 6)
+
+    def copy(self, wid, copy_twips):
+        """Clicks コピー, answers its message box and returns what another program then pastes."""
+        self.click_twips(wid, *copy_twips)
+        self.close_message()
+        return self.clipboard()
 
     def close_message(self, text=None):
         """Waits for the modal message box, then presses Return on it, as a user would."""
@@ -228,6 +260,12 @@ class Desktop:
         r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "UTF8_STRING"],
                            env=self.env, capture_output=True, timeout=10)
         return r.stdout.decode("utf-8") if r.returncode == 0 else None
+
+    def clipboard_targets(self):
+        """The formats the CLIPBOARD's owner offers, as another program asks for them."""
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "TARGETS"],
+                           env=self.env, capture_output=True, timeout=10)
+        return r.stdout.decode().split() if r.returncode == 0 else []
 
     def screenshot(self, path, wid="root"):
         self.run(["import", "-window", str(wid), path], timeout=30)

@@ -5,15 +5,19 @@ import unittest
 
 import pyatspi
 
-from harness import MESSAGE_TITLE, NORMAL, TOPMOST, Desktop, poll
+from harness import MESSAGE_TITLE, NORMAL, OFFER_TOPMOST, TOPMOST, Desktop, poll
+from layouts import BUTTONS as LETTER_MAP
 
 # The letter map's buttons, left to right and top to bottom as a reader lists them.
-BUTTONS = ["頭語と結語", "時候", "初めの挨拶", "起語", "本人の呼称", "締めの言葉", "日時",
-           "宛名（敬称）", "副文"]
+BUTTONS = [b.caption for b in LETTER_MAP]
 FRAMES = ["前文", "本文", "末文", "後付け", "添え文"]
 MENU = ["終了(X)", "バージョン情報(Y)"]
-# Roles that carry what a user reads or presses; each must have a name of its own.
-SPOKEN = {"push button", "list", "list item", "text", "label", "menu item", "page tab"}
+# A button's caption after a click that made its window topmost; the others keep their word.
+RESTORED = {"副文": "副え文"}
+# Roles that carry what a user reads or presses; each must have a name of its own. Asked by
+# meaning: the role names are spelt differently from one AT-SPI release to the next.
+SPOKEN = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TEXT,
+          pyatspi.ROLE_LABEL, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_PAGE_TAB}
 ACCESSIBLE_ENV = {"QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                   "NO_AT_BRIDGE": "0"}
 
@@ -62,20 +66,23 @@ class ScreenReaderTest(unittest.TestCase):
         main = self.frame("ツヅリポ")
         sizes = {"ツヅリポ": self.d.geometry(self.d.main)[2:]}
         # Pressed through its action: at scale 2 Qt 6.4 reports extents in layout pixels.
-        self.named(main, "push button", button).queryAction().doAction(0)
-        wid = poll(lambda: next((w for w, n in self.d.clients() if n in (NORMAL, TOPMOST)), None),
-                   what=f"window of {button}")
+        self.named(main, pyatspi.ROLE_PUSH_BUTTON, button).queryAction().doAction(0)
+        wid = self.d.new_section_window(set(), what=f"window of {button}")
         sizes[button] = self.d.geometry(wid)[2:]
         return sizes
 
     def frames(self):
         return [f for f in self.app if f is not None and showing(f)]
 
+    def section_frame(self, what):
+        """The section window that a reader lists; one is open at a time here."""
+        return poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None), what=what)
+
     def frame(self, name):
         return poll(lambda: next((f for f in self.frames() if f.name == name), None), what=name)
 
     def named(self, root, role, name):
-        return next(n for n in descendants(root) if n.getRoleName() == role and n.name == name)
+        return next(n for n in descendants(root) if n.getRole() == role and n.name == name)
 
     def press(self, node):
         """Clicks a control where the reader says it is: its extents must be right too."""
@@ -85,8 +92,8 @@ class ScreenReaderTest(unittest.TestCase):
 
     def assertEverythingNamed(self, root):
         for node in descendants(root):
-            role = node.getRoleName()
-            if role in SPOKEN and showing(node):
+            if node.getRole() in SPOKEN and showing(node):
+                role = node.getRoleName()
                 with self.subTest(window=root.name, role=role):
                     self.assertTrue(node.name.strip(), f"unnamed {role} in {root.name}")
 
@@ -94,56 +101,56 @@ class ScreenReaderTest(unittest.TestCase):
         main = self.frame("ツヅリポ")
         self.assertEverythingNamed(main)
         nodes = list(descendants(main))
-        buttons = [n.name for n in nodes if n.getRoleName() == "push button"]
+        buttons = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         self.assertEqual(sorted(buttons), sorted(BUTTONS))
-        panels = {n.name for n in nodes if n.getRoleName() == "panel"}
+        panels = {n.name for n in nodes if n.getRole() == pyatspi.ROLE_PANEL}
         self.assertTrue(set(FRAMES) <= panels, panels)
         self.assertTrue(any(p.endswith("署名") for p in panels), panels)
-        self.assertEqual([n.name for n in nodes if n.getRoleName() == "menu item"], MENU)
+        self.assertEqual([n.name for n in nodes if n.getRole() == pyatspi.ROLE_MENU_ITEM], MENU)
         for node in nodes:
-            if node.getRoleName() == "push button":
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
                 self.assertTrue(node.getState().contains(pyatspi.STATE_FOCUSABLE), node.name)
 
     def test_every_section_window_is_read(self):
         main = self.frame("ツヅリポ")
         # Held from the start: a pressed button's caption changes to the on-top offer.
-        buttons = {n.name: n for n in descendants(main) if n.getRoleName() == "push button"}
-        for caption in BUTTONS:
+        buttons = {n.name: n for n in descendants(main) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        for pressed, caption in enumerate(BUTTONS):
             with self.subTest(button=caption):
                 self.d.activate(self.d.main)
                 self.press(buttons[caption])
-                window = poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None),
-                              what=f"window of {caption}")
+                window = self.section_frame(what=f"window of {caption}")
                 self.assertEverythingNamed(window)
                 nodes = list(descendants(window))
-                roles = [n.getRoleName() for n in nodes]
-                names = [n.name for n in nodes if n.getRoleName() == "push button"]
-                self.assertIn("text", roles)  # the box whose text is copied
+                roles = [n.getRole() for n in nodes]
+                names = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+                self.assertIn(pyatspi.ROLE_TEXT, roles)  # the box whose text is copied
                 self.assertIn("コピー", names)
                 self.assertIn("クリア", names)
                 for node in nodes:  # every button can be reached by Tab
-                    if node.getRoleName() in ("push button", "list"):
+                    if node.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST):
                         self.assertTrue(node.getState().contains(pyatspi.STATE_FOCUSABLE), node.name)
                 if caption != "日時":
-                    self.assertGreater(roles.count("list item"), 0)
-                back = next(n for n in nodes if n.getRoleName() == "push button"
+                    self.assertGreater(roles.count(pyatspi.ROLE_LIST_ITEM), 0)
+                back = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                             and n.name not in ("コピー", "クリア"))
                 self.press(back)
                 poll(lambda: window not in self.frames(), what="window gone")
-                # The pressed button now offers the other state, and says so.
-                self.assertTrue(buttons[caption].name)
+                # The pressed button now says what its next press does: the toggle, shared by
+                # all nine, alternates from the offer of the topmost state to the button's word.
+                expected = OFFER_TOPMOST if pressed % 2 == 0 else RESTORED.get(caption, caption)
+                poll(lambda: buttons[caption].name == expected, what=f"{caption} reads {expected}")
 
     def test_message_box_is_read(self):
         main = self.frame("ツヅリポ")
         self.d.activate(self.d.main)
-        self.press(self.named(main, "push button", "日時"))
-        window = poll(lambda: next((f for f in self.frames() if f.name in (NORMAL, TOPMOST)), None),
-                      what="date window")
-        self.press(self.named(window, "push button", "クリア"))
+        self.press(self.named(main, pyatspi.ROLE_PUSH_BUTTON, "日時"))
+        window = self.section_frame(what="date window")
+        self.press(self.named(window, pyatspi.ROLE_PUSH_BUTTON, "クリア"))
         box = self.frame(MESSAGE_TITLE)
-        texts = [n.name for n in descendants(box) if n.getRoleName() == "label" and n.name]
-        self.assertTrue(texts, "the message box says nothing to a reader")
-        ok = next(n for n in descendants(box) if n.getRoleName() == "push button")
+        texts = [n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
+        self.assertIn("クリップボードをクリアしました", texts, "the message box does not say what it says")
+        ok = next(n for n in descendants(box) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         self.assertTrue(ok.name)
         self.press(ok)
         poll(lambda: all(f.name != MESSAGE_TITLE for f in self.frames()), what="message box closed")

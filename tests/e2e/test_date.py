@@ -3,7 +3,8 @@ import glob
 import time
 import unittest
 
-from harness import Desktop, NORMAL, TOPMOST, poll, px
+from harness import Desktop, TOPMOST, poll
+from layouts import SECTIONS, tabs_to
 
 DATES = [
     ("2008-10-26", "平成20年10月26日"), ("2008-03-05", "平成20年3月5日"),
@@ -13,9 +14,8 @@ DATES = [
     ("1926-12-24", "大正15年12月24日"), ("1926-12-25", "昭和1年12月25日"),
     ("1912-07-29", "明治45年7月29日"), ("1912-07-30", "大正1年7月30日"),
 ]
-DATE_BUTTON_TABS = 4  # 頭語と結語 → 時候 → 初めの挨拶 → 締めの言葉 → 日時
-COPY = (240, 1680, 735, 615)
-BACK = (2880, 1680, 735, 615)
+DATE_BUTTON_TABS = tabs_to("Command8")  # 日時, from 頭語と結語
+FORM5 = SECTIONS["Form5"]
 
 
 class DateWindowTest(unittest.TestCase):
@@ -41,6 +41,11 @@ class DateWindowTest(unittest.TestCase):
             self.program.wait()
         poll(lambda: not self.d.clients(), what="no windows left")
 
+    def open_date_window(self, keys):
+        before = self.d.section_windows()
+        self.d.key(self.d.main, *keys)
+        return self.d.new_section_window(before, what="date window")
+
     def copy_date(self, window):
         """コピー from the keyboard: the focus starts in the date box, Tab reaches コピー."""
         self.d.key(window, "Tab", "Return")
@@ -51,28 +56,22 @@ class DateWindowTest(unittest.TestCase):
         for day, text in DATES:
             with self.subTest(day=day):
                 self.start_at(day + " 12:00:00")
-                d = self.d
-                d.key(d.main, *(["Tab"] * DATE_BUTTON_TABS), "Return")
-                window = poll(lambda: d.window(NORMAL), what="date window")
+                window = self.open_date_window(["Tab"] * DATE_BUTTON_TABS + ["Return"])
                 self.assertEqual(self.copy_date(window), text)
                 self.stop()
 
     def test_window_open_across_midnight_keeps_its_date(self):
         self.start_at("2019-04-30 23:59:58")
         d = self.d
-        d.key(d.main, *(["Tab"] * DATE_BUTTON_TABS), "Return")
-        window = poll(lambda: d.window(NORMAL), what="date window")
+        window = self.open_date_window(["Tab"] * DATE_BUTTON_TABS + ["Return"])
         self.assertEqual(self.copy_date(window), "平成31年4月30日")
         time.sleep(2.5)  # the faked clock runs past midnight into 令和
         d.key(d.main, "Return")  # 日時 again: shown again, not reloaded
         poll(lambda: d.name_of(window) == TOPMOST, what="shown again")
-        d.click_twips(window, *COPY)
-        d.close_message()
-        self.assertEqual(d.clipboard(), "平成31年4月30日")
-        d.click_twips(window, *BACK)  # 戻る, then 日時: a fresh window with the new date
+        self.assertEqual(d.copy(window, FORM5.copy), "平成31年4月30日")
+        d.click_twips(window, *FORM5.back)  # 戻る, then 日時: a fresh window with the new date
         poll(lambda: window not in [w for w, _ in d.clients()], what="date window gone")
-        d.key(d.main, "Return")
-        fresh = poll(lambda: d.window(NORMAL), what="new date window")
+        fresh = self.open_date_window(["Return"])
         self.assertEqual(self.copy_date(fresh), "令和1年5月1日")
 
 

@@ -5,19 +5,16 @@ import subprocess
 import unittest
 
 from harness import DesktopTest, NORMAL, TOPMOST, MESSAGE_TITLE, poll, px
+from layouts import SECTIONS
 
-# Form3's controls, in twips: left, top, width, height.
-FORM3_LIST = (240, 840, 1575, 2085)
-FORM3_OUTPUT = (2280, 1200, 2295, 735)
-FORM3_COPY = (480, 3840, 735, 615)
-FORM3_CLEAR = (1560, 3840, 735, 615)
-FORM3_BACK = (3720, 3840, 735, 615)
+FORM3 = SECTIONS["Form3"]
 
 
 class MainWindowTest(DesktopTest):
     def open_form3(self):
+        before = self.d.section_windows()
         self.d.key(self.d.main, "Return")  # the focus starts on 頭語と結語
-        return poll(lambda: self.d.window(NORMAL), what="Form3")
+        return self.d.new_section_window(before, what="Form3")
 
     def test_starts_centred_with_its_caption(self):
         x, y, w, h = self.d.geometry(self.d.main)
@@ -48,10 +45,8 @@ class MainWindowTest(DesktopTest):
         d = self.d
         form3 = self.open_form3()
         # Mouse: the first entry, then コピー.
-        d.click(form3, px(FORM3_LIST[0]) + 20, px(FORM3_LIST[1]) + 6)
-        d.click_twips(form3, *FORM3_COPY)
-        d.close_message()
-        self.assertEqual(d.clipboard(), "拝啓・・・敬具")
+        d.click_first_entry(form3, FORM3.list)
+        self.assertEqual(d.copy(form3, FORM3.copy), "拝啓・・・敬具")
         # Keyboard: Tab from コピー to the list, down to 拝復 (position 6), back to コピー, Space.
         d.key(form3, "Tab", "Tab", "Tab", "Down", "Down", "Down", "Down", "Down", "Down")
         d.key(form3, "shift+Tab", "shift+Tab", "shift+Tab", "space")
@@ -59,16 +54,15 @@ class MainWindowTest(DesktopTest):
         self.assertEqual(d.clipboard(), "拝復・・・ご返事方々")
         # What the user types is what is copied; a typed line break arrives as LF. (xdotool
         # loses keys while it remaps the keyboard for non-Latin text, so the typing is Latin.)
-        d.click_twips(form3, *FORM3_OUTPUT)
+        d.click_twips(form3, *FORM3.output)
         d.key(form3, "ctrl+a", "BackSpace")
         d.type(form3, "Haikei")
         d.key(form3, "Return")
         d.type(form3, " Keigu ")
-        d.click_twips(form3, *FORM3_COPY)
-        d.close_message()
+        d.copy(form3, FORM3.copy)
         poll(lambda: d.clipboard() == "Haikei\n Keigu ", what="typed text on the clipboard")
         # クリア leaves an empty plain text that another program can read.
-        d.click_twips(form3, *FORM3_CLEAR)
+        d.click_twips(form3, *FORM3.clear)
         box = poll(lambda: d.window(MESSAGE_TITLE), what="message box")
         poll(lambda: d.active() == box, what="message box active")
         d.key(box, "space")
@@ -130,11 +124,9 @@ class MainWindowTest(DesktopTest):
         poll(lambda: d.window("ツヅリポ") is None, what="main window closed")
         self.assertIsNone(self.program.poll())
         # Form3 still works, and its 戻る builds the main window anew.
-        d.click(form3, px(FORM3_LIST[0]) + 20, px(FORM3_LIST[1]) + 6)
-        d.click_twips(form3, *FORM3_COPY)
-        d.close_message()
-        self.assertEqual(d.clipboard(), "拝啓・・・敬具")
-        d.click_twips(form3, *FORM3_BACK)
+        d.click_first_entry(form3, FORM3.list)
+        self.assertEqual(d.copy(form3, FORM3.copy), "拝啓・・・敬具")
+        d.click_twips(form3, *FORM3.back)
         main = poll(lambda: d.window("ツヅリポ"), what="main window again")
         poll(lambda: d.active() == main, what="main window active")
         self.assertIsNone(d.window(NORMAL))

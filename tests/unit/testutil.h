@@ -4,8 +4,8 @@
 #include "app/icon.h"
 #include "app/module1.h"
 #include "app/startup.h"
+#include "sections/designs.h"
 #include "sections/sectionwindow.h"
-#include "sections/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 // Arm before the action that shows a box: the box is read and closed with OK as soon as it
 // is the active modal widget.
@@ -61,39 +62,26 @@ template <typename T = QWidget> T *child(QWidget *window, const char *name)
     return widget;
 }
 
-// Closes every window and resets the shared toggle, so each test starts as the program does.
-inline void resetProgram()
+// The program's state as the program makes it at start, on an empty clipboard. A test's own
+// clock stands for the system clock.
+inline std::unique_ptr<app::Module1> freshProgram(platform::Clock today = platform::today)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        windows.append(w);
-    for (const QPointer<QWidget> &w : windows)
-        delete w.data();
-    Module1::onTopFlag = 0;
     QApplication::clipboard()->clear();
+    return std::make_unique<app::Module1>(std::move(today));
 }
 
-// What a text box shows, line breaks as LF.
+// What a section window's text box holds, line breaks as LF.
 inline QString textOf(QWidget *box)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        return line->text();
-    QString text = static_cast<QPlainTextEdit *>(box)->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    return sections::TextBox::of(box)->content();
 }
 
-// Selection start and length of a text box.
+// Selection start and length of a section window's text box.
 inline QPair<int, int> selectionOf(QWidget *box)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        if (!line->hasSelectedText())
-            return {line->cursorPosition(), 0};
-        return {line->selectionStart(), int(line->selectedText().size())};
-    }
-    const QTextCursor c = static_cast<QPlainTextEdit *>(box)->textCursor();
-    return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    const sections::TextBox::Selection selection = sections::TextBox::of(box)->selection();
+    return {selection.start, selection.length};
 }
 
 // The nine section windows, in the order of their names.

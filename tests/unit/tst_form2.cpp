@@ -11,34 +11,12 @@
 using namespace Qt::StringLiterals;
 using app::Form2;
 
-namespace {
-
-QPushButton *button(const char *name)
-{
-    return child<QPushButton>(Form2::current(), name);
-}
-
-Form2 *startMain()
-{
-    Form2 *main = Form2::bringForward();
-    if (!QTest::qWaitForWindowActive(main))
-        qWarning("main window not active");
-    return main;
-}
-
-sections::SectionWindow *sectionWindow(const sections::Design &design)
-{
-    return sections::existing(design);
-}
-
-} // namespace
-
 class Form2Test : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { app::setUpApplication(); }
-    void init() { resetProgram(); }
-    void cleanupTestCase() { resetProgram(); }
+    void init() { program = freshProgram(); }
+    void cleanup() { program.reset(); }
 
     void window();
     void letterMap_data();
@@ -55,10 +33,30 @@ private slots:
     void openWindowIsNotReloaded();
     void reopenedWindowFollowsTheToggle();
     void mainWindowClosedAndBroughtBack();
-    void setWindowPosKeepsTheNativeWindow();
+    void onTopToggleKeepsTheNativeWindow();
+    void dateWindowReadsTheProgramsClock();
     void icon();
     void iconAtEverySize();
     void scalableIconIsThePicture();
+
+private:
+    QPushButton *button(const char *name)
+    {
+        return child<QPushButton>(program->mainWindow(), name);
+    }
+    Form2 *startMain()
+    {
+        Form2 *main = program->bringMainWindowForward();
+        if (!QTest::qWaitForWindowActive(main))
+            qWarning("main window not active");
+        return main;
+    }
+    sections::SectionWindow *sectionWindow(const sections::Design &design)
+    {
+        return program->existing(design);
+    }
+
+    std::unique_ptr<app::Module1> program;
 };
 
 void Form2Test::window()
@@ -135,9 +133,22 @@ void Form2Test::signatureFrame()
     QCOMPARE(frame->palette().color(QPalette::Window),
              QApplication::palette().color(QPalette::Button));
     QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
-    // A click on it reaches nothing of its own and opens nothing.
-    QTest::mouseClick(frame, Qt::LeftButton);
-    QCOMPARE(Module1::onTopFlag, qint16(0));
+    // A click where the user sees it, routed by the window as the window system delivers it,
+    // reaches no button and opens nothing.
+    const QPoint centre = frame->mapTo(main, frame->rect().center());
+    QVERIFY(!qobject_cast<QPushButton *>(main->childAt(centre)));
+    QStringList captions;
+    for (QPushButton *b : main->findChildren<QPushButton *>())
+        captions << b->text();
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, centre);
+    QCoreApplication::processEvents();
+    QCOMPARE(program->onTopFlag(), qint16(0));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QStringList after;
+    for (QPushButton *b : main->findChildren<QPushButton *>())
+        after << b->text();
+    QCOMPARE(after, captions);
 }
 
 void Form2Test::focusAndTabOrder()
@@ -201,7 +212,7 @@ void Form2Test::versionBox()
 void Form2Test::menuExitLeavesTheEventLoop()
 {
     Form2 *main = startMain();
-    Module1::openSection(button("Command3"), sections::form3, u"頭語と結語");
+    program->openSection(button("Command3"), sections::form3, u"頭語と結語");
     QTimer::singleShot(0, main, [main] { QTest::keyClick(main, Qt::Key_X, Qt::AltModifier); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // safety net
     QCOMPARE(QApplication::exec(), 0);
@@ -221,14 +232,14 @@ void Form2Test::toggleSteps()
     };
     // clang-format off
     const Step steps[] = {
-        {"Command1", &sections::form1, 0, false, Module1::normalCaption,  Module1::offerTopmostCaption, 1},
-        {"Command8", &sections::form5, 1, true,  Module1::topmostCaption, u"日時",                     0},
-        {"Command1", &sections::form1, 0, false, Module1::normalCaption,  Module1::offerTopmostCaption, 1},
-        {"Command1", &sections::form1, 1, true,  Module1::topmostCaption, u"時候",                     0},
+        {"Command1", &sections::form1, 0, false, app::Module1::normalCaption,  app::Module1::offerTopmostCaption, 1},
+        {"Command8", &sections::form5, 1, true,  app::Module1::topmostCaption, u"日時",                     0},
+        {"Command1", &sections::form1, 0, false, app::Module1::normalCaption,  app::Module1::offerTopmostCaption, 1},
+        {"Command1", &sections::form1, 1, true,  app::Module1::topmostCaption, u"時候",                     0},
     };
     // clang-format on
     for (const Step &step : steps) {
-        QCOMPARE(Module1::onTopFlag, step.before);
+        QCOMPARE(program->onTopFlag(), step.before);
         QTest::mouseClick(button(step.button), Qt::LeftButton);
         sections::SectionWindow *w = sectionWindow(*step.window);
         QVERIFY(w && w->isVisible());
@@ -236,12 +247,12 @@ void Form2Test::toggleSteps()
         QCOMPARE(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), step.topmost);
         QCOMPARE(w->windowTitle(), step.caption.toString());
         QCOMPARE(button(step.button)->text(), step.buttonCaption.toString());
-        QCOMPARE(Module1::onTopFlag, step.after);
+        QCOMPARE(program->onTopFlag(), step.after);
     }
     // Any number of windows can be topmost at once; the main window never is.
     QVERIFY(sectionWindow(sections::form5)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(sectionWindow(sections::form1)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!Form2::current()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!program->mainWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 void Form2Test::firstClickOnAnyButton_data()
@@ -266,9 +277,9 @@ void Form2Test::firstClickOnAnyButton()
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QVERIFY(!opened->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(opened->windowTitle(), Module1::normalCaption.toString());
-    QCOMPARE(button(name.toLatin1())->text(), Module1::offerTopmostCaption.toString());
-    QCOMPARE(Module1::onTopFlag, qint16(1));
+    QCOMPARE(opened->windowTitle(), app::Module1::normalCaption.toString());
+    QCOMPARE(button(name.toLatin1())->text(), app::Module1::offerTopmostCaption.toString());
+    QCOMPARE(program->onTopFlag(), qint16(1));
     QTRY_COMPARE(QApplication::activeWindow(), opened);
 }
 
@@ -293,7 +304,7 @@ void Form2Test::openWindowIsNotReloaded()
     QCOMPARE(sectionWindow(sections::form3), w);
     QCOMPARE(list->currentRow(), 2);
     QCOMPARE(textOf(child(w, "Text1")), u"手で書いた"_s);
-    QCOMPARE(w->windowTitle(), Module1::topmostCaption.toString());
+    QCOMPARE(w->windowTitle(), app::Module1::topmostCaption.toString());
 }
 
 void Form2Test::reopenedWindowFollowsTheToggle()
@@ -308,7 +319,7 @@ void Form2Test::reopenedWindowFollowsTheToggle()
     button("Command9")->click();
     sections::SectionWindow *again = sectionWindow(sections::form6);
     QVERIFY(!again->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(again->windowTitle(), Module1::normalCaption.toString());
+    QCOMPARE(again->windowTitle(), app::Module1::normalCaption.toString());
 }
 
 void Form2Test::mainWindowClosedAndBroughtBack()
@@ -322,11 +333,11 @@ void Form2Test::mainWindowClosedAndBroughtBack()
     QVERIFY(w->isVisible()); // section windows go on working
     child<QPushButton>(w, "Command3")->click();
 
-    Form2 *back = Form2::current();
+    Form2 *back = program->mainWindow();
     QVERIFY(back);
     QVERIFY(back->isVisible());
     QCOMPARE(button("Command6")->text(), u"締めの言葉"_s); // designed captions again
-    QCOMPARE(Module1::onTopFlag, qint16(1));               // the toggle kept its value
+    QCOMPARE(program->onTopFlag(), qint16(1));             // the toggle kept its value
     QVERIFY(QTest::qWaitForWindowActive(back));
     QCOMPARE(QApplication::focusWidget(), button("Command3"));
     const QRect screen = back->screen()->availableGeometry();
@@ -335,7 +346,7 @@ void Form2Test::mainWindowClosedAndBroughtBack()
     QVERIFY(sectionWindow(sections::form10)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-void Form2Test::setWindowPosKeepsTheNativeWindow()
+void Form2Test::onTopToggleKeepsTheNativeWindow()
 {
     startMain();
     button("Command7")->click();
@@ -353,6 +364,17 @@ void Form2Test::setWindowPosKeepsTheNativeWindow()
     }
 }
 
+// 日時 opens a window with the date of the clock the program was made with, not the system's.
+void Form2Test::dateWindowReadsTheProgramsClock()
+{
+    program = freshProgram([] { return QDate(1989, 1, 8); });
+    startMain();
+    button("Command8")->click();
+    sections::SectionWindow *w = sectionWindow(sections::form5);
+    QVERIFY(w);
+    QCOMPARE(textOf(child(w, "Text1")), u"平成1年1月8日"_s);
+}
+
 void Form2Test::icon()
 {
     const QImage image = app::iconImage();
@@ -362,7 +384,7 @@ void Form2Test::icon()
     QCOMPARE(image.pixelColor(31, 0).alpha(), 0);          // outside it, and the folded corner
     QCOMPARE(image.pixelColor(25, 2).alpha(), 0);
     startMain();
-    QVERIFY(!Form2::current()->windowIcon().isNull());
+    QVERIFY(!program->mainWindow()->windowIcon().isNull());
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(TSUZURIPO_APP_ID));
 }
 

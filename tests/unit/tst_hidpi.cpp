@@ -17,15 +17,14 @@ struct Window {
     std::function<QWidget *()> open;
 };
 
-QList<Window> windows()
+// The letter map and the nine section windows, each opened by the program's state.
+QList<Window> windows(app::Module1 *program)
 {
-    QList<Window> all{{"Form2", [] {
-                           app::Form2::bringForward();
-                           return static_cast<QWidget *>(app::Form2::current());
-                       }}};
+    QList<Window> all{
+        {"Form2", [program] { return static_cast<QWidget *>(program->bringMainWindowForward()); }}};
     for (const sections::Design *design : allSections)
-        all.append({design->name, [design] {
-                        QWidget *window = sections::obtain(*design);
+        all.append({design->name, [program, design] {
+                        QWidget *window = program->obtain(*design);
                         window->show();
                         return window;
                     }});
@@ -63,20 +62,27 @@ class HiDpiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { app::setUpApplication(); }
-    void cleanup() { resetProgram(); }
+    void init()
+    {
+        app::setUpApplication();
+        program = freshProgram();
+    }
+    void cleanup() { program.reset(); }
     void drawnAtTheScale_data();
     void drawnAtTheScale();
     void noCaptionCutOff_data() { drawnAtTheScale_data(); }
     void noCaptionCutOff();
     void everyFixedTextHasItsGlyphs_data() { drawnAtTheScale_data(); }
     void everyFixedTextHasItsGlyphs();
+
+private:
+    std::unique_ptr<app::Module1> program;
 };
 
 void HiDpiTest::drawnAtTheScale_data()
 {
     QTest::addColumn<int>("index");
-    const QList<Window> all = windows();
+    const QList<Window> all = windows(nullptr); // their names only
     for (int i = 0; i < all.size(); ++i)
         QTest::newRow(all[i].name) << i;
 }
@@ -87,7 +93,7 @@ void HiDpiTest::drawnAtTheScale()
     const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                             : 1.0;
-    QWidget *window = windows()[index].open();
+    QWidget *window = windows(program.get())[index].open();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowHandle()->devicePixelRatio(), scale);
     // What reaches the screen: the layout's pixels times the scale, for the window and for
@@ -105,7 +111,7 @@ void HiDpiTest::drawnAtTheScale()
 void HiDpiTest::noCaptionCutOff()
 {
     QFETCH(int, index);
-    QWidget *window = windows()[index].open();
+    QWidget *window = windows(program.get())[index].open();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     for (QWidget *control : window->findChildren<QWidget *>()) {
         QString caption;
@@ -146,7 +152,7 @@ void HiDpiTest::noCaptionCutOff()
 void HiDpiTest::everyFixedTextHasItsGlyphs()
 {
     QFETCH(int, index);
-    QWidget *window = windows()[index].open();
+    QWidget *window = windows(program.get())[index].open();
     QList<QPair<QString, QFont>> texts;
     for (QWidget *control : window->findChildren<QWidget *>()) {
         if (control->font().styleStrategy() & QFont::NoFontMerging) {
@@ -169,8 +175,8 @@ void HiDpiTest::everyFixedTextHasItsGlyphs()
     if (index == 0) // the message boxes take the application's font
         for (const QString &text :
              {app::Form2::versionText, u"コピーしました"_s, u"クリップボードをクリアしました"_s,
-              Module1::normalCaption.toString(), Module1::topmostCaption.toString(),
-              Module1::offerTopmostCaption.toString()})
+              app::Module1::normalCaption.toString(), app::Module1::topmostCaption.toString(),
+              app::Module1::offerTopmostCaption.toString()})
             texts.append({text, QApplication::font()});
     QVERIFY(!texts.isEmpty());
     for (const auto &[text, font] : texts) {

@@ -1,5 +1,4 @@
 // The layer that stands for the platform: era dates, the instance lock's place, fonts.
-#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/eradate.h"
 #include "platform/fonts.h"
@@ -19,7 +18,6 @@ private slots:
     void eraDate_data();
     void eraDate();
     void eraDateOfNothing();
-    void todayComesThroughTheSeam();
     void lockDirectory_data();
     void lockDirectory();
     void fontSubstitutes_data();
@@ -59,15 +57,6 @@ void PlatformTest::eraDate()
 void PlatformTest::eraDateOfNothing()
 {
     QCOMPARE(platform::eraDate(QDate()), QString());
-}
-
-void PlatformTest::todayComesThroughTheSeam()
-{
-    QCOMPARE(platform::today(), QDate::currentDate());
-    platform::setDateSource([] { return QDate(1989, 1, 8); });
-    QCOMPARE(platform::today(), QDate(1989, 1, 8));
-    platform::setDateSource(nullptr);
-    QCOMPARE(platform::today(), QDate::currentDate());
 }
 
 // $XDG_RUNTIME_DIR is used only when it is safe; otherwise our own 0700 directory under the

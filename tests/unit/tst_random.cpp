@@ -32,7 +32,7 @@ class RandomTest : public QObject {
 
 private slots:
     void initTestCase() { app::setUpApplication(); }
-    void cleanupTestCase() { resetProgram(); } // windows left open would count as leaks
+    void cleanupTestCase() { program.reset(); } // windows left open would count as leaks
     void randomRun();
 
 private:
@@ -44,6 +44,7 @@ private:
     bool clipboardKnown = false;
     QString lastAction;
     QMap<QString, int> done;
+    std::unique_ptr<app::Module1> program;
 };
 
 void RandomTest::randomRun()
@@ -56,8 +57,8 @@ void RandomTest::randomRun()
                            : 1000;
     qInfo("seed %u, %d events", seed, events);
     random.seed(seed);
-    resetProgram();
-    app::Form2::bringForward();
+    program = freshProgram();
+    program->bringMainWindowForward();
     MessageCloser closer;
     for (int event = 0; event < events; ++event) {
         step();
@@ -79,7 +80,7 @@ void RandomTest::randomRun()
 
 void RandomTest::step()
 {
-    app::Form2 *main = app::Form2::current();
+    app::Form2 *main = program->mainWindow();
     const QList<SectionWindow *> open = openSections();
     SectionWindow *window = open.isEmpty() ? nullptr : open[random.bounded(open.size())];
     const int choice = random.bounded(100);
@@ -87,7 +88,7 @@ void RandomTest::step()
     if (!main || !main->isVisible() || choice < 20) {
         if (!main || !main->isVisible()) {
             lastAction = "bring the main window back";
-            app::Form2::bringForward();
+            program->bringMainWindowForward();
             return;
         }
         const QString button = QStringLiteral("Command%1").arg(1 + random.bounded(9));
@@ -155,7 +156,7 @@ void RandomTest::step()
 void RandomTest::checkInvariants(int event)
 {
     const auto where = [&] { return QStringLiteral("event %1 (%2)").arg(event).arg(lastAction); };
-    QVERIFY2(Module1::onTopFlag == 0 || Module1::onTopFlag == 1, qPrintable(where()));
+    QVERIFY2(program->onTopFlag() == 0 || program->onTopFlag() == 1, qPrintable(where()));
     QHash<const Design *, int> instances;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *s = qobject_cast<SectionWindow *>(w);
@@ -165,8 +166,8 @@ void RandomTest::checkInvariants(int event)
         if (!s->isVisible())
             continue;
         const bool topmost = s->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        QCOMPARE(s->windowTitle(),
-                 topmost ? Module1::topmostCaption.toString() : Module1::normalCaption.toString());
+        QCOMPARE(s->windowTitle(), topmost ? app::Module1::topmostCaption.toString()
+                                           : app::Module1::normalCaption.toString());
     }
     int mains = 0;
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,14 +1,16 @@
 // The section windows: layout, the entries' texts, and the family's list click, copy, clear
 // and back on every window.
-#include "platform/clock.h"
+#include "platform/fonts.h"
 #include "testutil.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using sections::Design;
+using sections::Kind;
 using sections::SectionWindow;
 
 namespace {
@@ -19,22 +21,6 @@ const Design &designNamed(const QString &name)
         if (name == QLatin1StringView(design->name))
             return *design;
     qFatal("no window %s", qPrintable(name));
-}
-
-QDate fixedToday()
-{
-    return {2008, 10, 26};
-}
-
-// As the main window's button opens it: obtained (created hidden), then shown and active.
-SectionWindow *open(const Design &design)
-{
-    SectionWindow *window = sections::obtain(design);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        qWarning("window not active");
-    return window;
 }
 
 QWidget *outputOf(SectionWindow *w)
@@ -82,16 +68,17 @@ QStringList tabCycle(QWidget *window)
 class SectionsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    void initTestCase() { app::setUpApplication(); }
+    void init()
     {
-        app::setUpApplication();
-        platform::setDateSource(&fixedToday);
+        today = {2008, 10, 26};
+        program = freshProgram([this] { return today; });
     }
-    void init() { resetProgram(); }
-    void cleanupTestCase() { resetProgram(); }
+    void cleanup() { program.reset(); }
 
     void layout_data();
     void layout();
+    void controlsTakeTheirPlaces_data();
     void controlsTakeTheirPlaces();
     void entries_data();
     void entries();
@@ -119,11 +106,37 @@ private slots:
     void reopenedWindowIsFresh_data();
     void reopenedWindowIsFresh();
     void closeBoxDisposesWithoutMain();
+    void noBoxAcceptsDrops_data() { everyWindow(); }
     void noBoxAcceptsDrops();
     void onlyFirstGreetingsDragsText();
+    void boxesCopyAndCutPlainTextOnly_data();
+    void boxesCopyAndCutPlainTextOnly();
+    void postscriptWindowStaysButResizes();
     void dateWindow();
     void headerAndIntroColours();
+    void headerTextStartsAtTheTop_data() { everyWindow(); }
+    void headerTextStartsAtTheTop();
+    void fontsAreJapanese_data();
     void fontsAreJapanese();
+    void typedTextTakesGlyphsFromOtherFaces_data();
+    void typedTextTakesGlyphsFromOtherFaces();
+
+private:
+    static void everyWindow(); // one row per section window, by its name
+
+    // As the main window's button opens it: obtained (created hidden), then shown and active.
+    SectionWindow *open(const Design &design)
+    {
+        SectionWindow *window = program->obtain(design);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("window not active");
+        return window;
+    }
+
+    QDate today; // what the program's clock says
+    std::unique_ptr<app::Module1> program;
 };
 
 // Rows: window × the properties in which the windows differ.
@@ -174,7 +187,7 @@ void SectionsTest::layout_data()
 void SectionsTest::layout()
 {
     QFETCH(QString, window);
-    SectionWindow *w = sections::obtain(designNamed(window));
+    SectionWindow *w = program->obtain(designNamed(window));
     QVERIFY(w->isHidden()); // created hidden: the opening shows it
     QCOMPARE(w->objectName(), window);
     QFETCH(QString, caption);
@@ -195,6 +208,7 @@ void SectionsTest::layout()
     if (list) {
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
         QVERIFY(!list->isSortingEnabled());
+        QCOMPARE(list->textElideMode(), Qt::ElideNone); // the labels as given, clipped
     }
 
     auto check = [w](const QString &expected) {
@@ -225,32 +239,34 @@ void SectionsTest::layout()
 }
 
 // Positions and sizes in pixels of the twips layouts, one control per window that differs.
+void SectionsTest::controlsTakeTheirPlaces_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+    const auto row = [](const char *window, const char *control, QRect pixels) {
+        QTest::addRow("%s %s", window, control)
+            << QString::fromLatin1(window) << QString::fromLatin1(control) << pixels;
+    };
+    row("Form3", "Text3", {144, 8, 177, 65});
+    row("Form3", "List1", {16, 56, 105, 139});
+    row("Form1", "Text1", {152, 64, 161, 33});
+    row("Form1", "Command4", {248, 224, 49, 41});
+    row("Form4", "Text1", {200, 8, 233, 41});
+    row("Form7", "Text2", {144, 80, 161, 65});
+    row("Form6", "Command3", {192, 152, 41, 33});
+    row("Form10", "Text1", {200, 16, 193, 57});
+    row("Form5", "Text1", {16, 40, 177, 33});
+    row("Form9", "Command3", {232, 184, 57, 41});
+    row("Form8", "Label2", {160, 8, 169, 41});
+}
+
 void SectionsTest::controlsTakeTheirPlaces()
 {
-    struct Row {
-        const Design *design;
-        const char *name;
-        QRect pixels;
-    };
-    // clang-format off
-    const Row rows[] = {
-        {&sections::form3,  "Text3",    {144, 8, 177, 65}},
-        {&sections::form3,  "List1",    {16, 56, 105, 139}},
-        {&sections::form1,  "Text1",    {152, 64, 161, 33}},
-        {&sections::form1,  "Command4", {248, 224, 49, 41}},
-        {&sections::form4,  "Text1",    {200, 8, 233, 41}},
-        {&sections::form7,  "Text2",    {144, 80, 161, 65}},
-        {&sections::form6,  "Command3", {192, 152, 41, 33}},
-        {&sections::form10, "Text1",    {200, 16, 193, 57}},
-        {&sections::form5,  "Text1",    {16, 40, 177, 33}},
-        {&sections::form9,  "Command3", {232, 184, 57, 41}},
-        {&sections::form8,  "Label2",   {160, 8, 169, 41}},
-    };
-    // clang-format on
-    for (const Row &row : rows) {
-        SectionWindow *w = sections::obtain(*row.design);
-        QCOMPARE(child(w, row.name)->geometry(), row.pixels);
-    }
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+    QCOMPARE(child(program->obtain(designNamed(window)), control.toLatin1())->geometry(), pixels);
 }
 
 // The entries where a transcription slip would hide: labels that differ from their phrases,
@@ -685,14 +701,14 @@ void SectionsTest::enterAndSpacePressTheFocusedButton()
 
 void SectionsTest::backDisposesAndShowsMain()
 {
-    app::Form2 *main = app::Form2::bringForward();
+    app::Form2 *main = program->bringMainWindowForward();
     SectionWindow *w = open(sections::form8);
     QPointer<SectionWindow> gone = w;
     child<QPushButton>(w, "Command3")->click();
     QVERIFY(w->isHidden());
-    QVERIFY(!sections::existing(sections::form8));
+    QVERIFY(!program->existing(sections::form8));
     QTRY_VERIFY(gone.isNull());
-    QCOMPARE(app::Form2::current(), main);
+    QCOMPARE(program->mainWindow(), main);
     QVERIFY(main->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), main);
 }
@@ -728,21 +744,21 @@ void SectionsTest::closeBoxDisposesWithoutMain()
     SectionWindow *w = open(sections::form10);
     QPointer<SectionWindow> gone = w;
     w->close();
-    QVERIFY(!sections::existing(sections::form10));
+    QVERIFY(!program->existing(sections::form10));
     QTRY_VERIFY(gone.isNull());
-    QVERIFY(!app::Form2::current()); // the main window is neither built nor shown by it
+    QVERIFY(!program->mainWindow()); // the main window is neither built nor shown by it
 }
 
 void SectionsTest::noBoxAcceptsDrops()
 {
-    for (const Design *design : allSections) {
-        SectionWindow *w = sections::obtain(*design);
-        QVERIFY(!w->acceptDrops());
-        for (QLineEdit *box : w->findChildren<QLineEdit *>())
-            QVERIFY(!box->acceptDrops() && !box->dragEnabled());
-        for (QPlainTextEdit *box : w->findChildren<QPlainTextEdit *>())
-            QVERIFY2(!box->acceptDrops() && !box->viewport()->acceptDrops(), design->name);
-    }
+    QFETCH(QString, window);
+    SectionWindow *w = program->obtain(designNamed(window));
+    QVERIFY(!w->acceptDrops());
+    for (QLineEdit *box : w->findChildren<QLineEdit *>())
+        QVERIFY2(!box->acceptDrops() && !box->dragEnabled(), qPrintable(box->objectName()));
+    for (QPlainTextEdit *box : w->findChildren<QPlainTextEdit *>())
+        QVERIFY2(!box->acceptDrops() && !box->viewport()->acceptDrops(),
+                 qPrintable(box->objectName()));
 }
 
 // A press on selected text starts a drag only in the first greetings' output box; elsewhere
@@ -770,6 +786,80 @@ void SectionsTest::onlyFirstGreetingsDragsText()
     QVERIFY(!pressOnSelection(open(sections::form8), "Text1"));
 }
 
+void SectionsTest::boxesCopyAndCutPlainTextOnly_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    for (const Design *design : allSections)
+        for (const sections::Control &control : design->controls)
+            if (control.kind == Kind::Output || control.kind == Kind::Note ||
+                control.kind == Kind::IntroBox)
+                for (const auto &[name, key] :
+                     {std::pair{"Ctrl+C", int(Qt::Key_C)}, std::pair{"Ctrl+X", int(Qt::Key_X)}})
+                    QTest::newRow(qPrintable(u"%1 %2 %3"_s.arg(QLatin1StringView(design->name),
+                                                               QLatin1StringView(control.name),
+                                                               QLatin1StringView(name))))
+                        << QString::fromLatin1(design->name) << QString::fromLatin1(control.name)
+                        << key;
+}
+
+// What a box hands to the clipboard (and to a drag, from the same data) is its plain text and
+// nothing else: a word processor would take the box's fonts from rich text.
+void SectionsTest::boxesCopyAndCutPlainTextOnly()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    SectionWindow *w = open(designNamed(window));
+    QWidget *editor = child(w, box.toLatin1());
+    const QString text = u"御社\u00A0益々\nご発展"_s;
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setText(u"御社\u00A0益々"_s);
+        line->selectAll();
+    } else {
+        auto *edit = static_cast<QPlainTextEdit *>(editor);
+        edit->setPlainText(text);
+        edit->selectAll();
+    }
+    const QString selected = textOf(editor);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->formats(), QStringList{u"text/plain"_s});
+    QCOMPARE(data->text(), selected); // the no-break space kept, lines broken by LF
+}
+
+// A move is undone; a resize is kept, also from the left or top edge, which moves the window's
+// corner with it, and the next move is undone to the resized window's place.
+void SectionsTest::postscriptWindowStaysButResizes()
+{
+    SectionWindow *w = open(sections::form8);
+    w->repaint(); // the first paint fixes the place
+    const QRect placed = w->geometry();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    w->move(placed.topLeft() + QPoint(30, 20));
+    QTRY_COMPARE(w->geometry(), placed);
+
+    const QRect fromTopLeft = placed.adjusted(-40, -25, 0, 0);
+    w->setGeometry(fromTopLeft);
+    settle();
+    QCOMPARE(w->geometry(), fromTopLeft);
+
+    const QRect fromRight = fromTopLeft.adjusted(0, 0, 30, 0);
+    w->setGeometry(fromRight);
+    settle();
+    QCOMPARE(w->geometry(), fromRight);
+
+    w->move(fromRight.topLeft() + QPoint(-15, 40));
+    QTRY_COMPARE(w->geometry(), fromRight);
+}
+
 void SectionsTest::dateWindow()
 {
     SectionWindow *w = open(sections::form5);
@@ -790,54 +880,129 @@ void SectionsTest::dateWindow()
     QCOMPARE(date->text(), u"平成20年10月27日"_s); // clear leaves the date
 
     // The date is read when the window is created, never again while it is open.
-    platform::setDateSource([] { return QDate(2019, 5, 1); });
-    QCOMPARE(sections::obtain(sections::form5), w);
+    today = {2019, 5, 1};
+    QCOMPARE(program->obtain(sections::form5), w);
     QCOMPARE(date->text(), u"平成20年10月27日"_s);
     child<QPushButton>(w, "Command3")->click();
     SectionWindow *fresh = open(sections::form5);
     QCOMPARE(child<QLineEdit>(fresh, "Text1")->text(), u"令和1年5月1日"_s);
-    platform::setDateSource(&fixedToday);
 }
 
 void SectionsTest::headerAndIntroColours()
 {
     const QPalette app = QApplication::palette();
     for (const Design *design : allSections) {
-        SectionWindow *w = sections::obtain(*design);
+        SectionWindow *w = program->obtain(*design);
         auto *header = child<QLabel>(w, "Label1");
         QVERIFY(!header->autoFillBackground());
         QCOMPARE(header->palette().color(QPalette::WindowText),
                  app.color(QPalette::HighlightedText));
     }
-    auto *label2 = child<QLabel>(sections::obtain(sections::form8), "Label2");
+    auto *label2 = child<QLabel>(program->obtain(sections::form8), "Label2");
     QVERIFY(label2->autoFillBackground());
     QCOMPARE(label2->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
     QCOMPARE(label2->palette().color(QPalette::WindowText), app.color(QPalette::WindowText));
 }
 
+void SectionsTest::everyWindow()
+{
+    QTest::addColumn<QString>("window");
+    for (const Design *design : allSections)
+        QTest::newRow(design->name) << QString::fromLatin1(design->name);
+}
+
+// The header's first row of ink, as drawn in the window, is where the title drawn from the top
+// of its label has it.
+void SectionsTest::headerTextStartsAtTheTop()
+{
+    QFETCH(QString, window);
+    SectionWindow *w = open(designNamed(window));
+    auto *header = child<QLabel>(w, "Label1");
+    const QColor background = QApplication::palette().color(QPalette::Highlight);
+    const auto firstInkRow = [&background](const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != background)
+                    return y;
+        return -1;
+    };
+    const QImage drawn = w->grab(header->geometry()).toImage();
+
+    QImage expected(drawn.size(), QImage::Format_ARGB32);
+    expected.setDevicePixelRatio(drawn.devicePixelRatio());
+    expected.fill(background);
+    QPainter painter(&expected);
+    painter.setFont(header->font());
+    painter.setPen(header->palette().color(QPalette::WindowText));
+    painter.drawText(header->contentsRect(), Qt::AlignLeft | Qt::AlignTop, header->text());
+    painter.end();
+
+    const int row = firstInkRow(drawn);
+    QVERIFY(row >= 0);
+    QVERIFY2(qAbs(row - firstInkRow(expected)) <= 1,
+             qPrintable(u"ink from row %1, from the top it would be %2"_s.arg(row).arg(
+                 firstInkRow(expected))));
+}
+
+void SectionsTest::fontsAreJapanese_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family"); // empty: the toolkit's default font
+    QTest::addColumn<double>("points");
+    const auto row = [](const char *window, const char *control, const char *family,
+                        double points) {
+        QTest::addRow("%s %s", window, control)
+            << QString::fromLatin1(window) << QString::fromLatin1(control)
+            << QString::fromLatin1(family) << points;
+    };
+    row("Form3", "Label1", "IPAPMincho", 15.75);
+    row("Form3", "List1", "IPAPGothic", 11.25);
+    row("Form1", "Text1", "IPAPMincho", 18);
+    row("Form6", "Label1", "IPAPGothic", 14.25);
+    row("Form3", "Command1", "IPAPGothic", 9);
+    row("Form4", "Command1", "", 0);
+}
+
 void SectionsTest::fontsAreJapanese()
 {
-    struct Row {
-        const Design *design;
-        const char *name;
-        const char *family;
-        double points;
-    };
-    const Row rows[] = {
-        {&sections::form3, "Label1", "IPAPMincho", 15.75},
-        {&sections::form3, "List1", "IPAPGothic", 11.25},
-        {&sections::form1, "Text1", "IPAPMincho", 18},
-        {&sections::form6, "Label1", "IPAPGothic", 14.25},
-        {&sections::form3, "Command1", "IPAPGothic", 9},
-    };
-    for (const Row &row : rows) {
-        QWidget *w = child(sections::obtain(*row.design), row.name);
-        QCOMPARE(QFontInfo(w->font()).family(), QString::fromLatin1(row.family));
-        QCOMPARE(w->font().pointSizeF(), row.points);
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    const QFont font = child(program->obtain(designNamed(window)), control.toLatin1())->font();
+    if (family.isEmpty()) { // a control without a font of its own
+        QCOMPARE(font.family(), QApplication::font().family());
+        return;
     }
-    // Controls without a font of their own take the toolkit's default.
-    QCOMPARE(child(sections::obtain(sections::form4), "Command1")->font().family(),
-             QApplication::font().family());
+    QCOMPARE(QFontInfo(font).family(), family);
+    QCOMPARE(font.pointSizeF(), points);
+}
+
+void SectionsTest::typedTextTakesGlyphsFromOtherFaces_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    for (const Design *design : allSections)
+        for (const sections::Control &control : design->controls)
+            if (control.kind == Kind::Output || control.kind == Kind::Note ||
+                control.kind == Kind::IntroBox)
+                QTest::newRow(qPrintable(u"%1 %2"_s.arg(QLatin1StringView(design->name),
+                                                        QLatin1StringView(control.name))))
+                    << QString::fromLatin1(design->name) << QString::fromLatin1(control.name);
+}
+
+// Every box the user can type into draws a character its layout face lacks from another face,
+// instead of as an empty box; the layout face still draws the rest.
+void SectionsTest::typedTextTakesGlyphsFromOtherFaces()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    const QFont font = child(program->obtain(designNamed(window)), box.toLatin1())->font();
+    constexpr char32_t smile = 0x1F600; // in DejaVu Sans, not in the IPA faces
+    QVERIFY(QFontInfo(font).family().startsWith(u"IPAP"_s));
+    QVERIFY(!QFontMetrics(platform::layoutFont(font.family(), 12)).inFontUcs4(smile));
+    QVERIFY(QFontMetrics(font).inFontUcs4(smile));
 }
 
 QTEST_MAIN(SectionsTest)
