@@ -193,6 +193,7 @@ mount_in_root /tmp/.X11-unix --bind /tmp/.X11-unix
 step make-run make_run || true
 # The tests start their own servers, in the root's own /tmp.
 umount "$root/tmp/.X11-unix"
+rmdir "$root/tmp/.X11-unix"
 stop_display
 step make-check in_root /bin/bash -c 'cd /root/tsuzuripo && make check' </dev/null || true
 step make-package make_package || true
