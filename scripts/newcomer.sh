@@ -176,27 +176,33 @@ make_package() {
     dpkg-deb -f "$root"/root/tsuzuripo/build/tsuzuripo_*.deb Depends
 }
 
-mkdir -p "$work"
-rm -rf "$logs"
-mkdir -p "$logs"
-trap 'cleanup; summary' EXIT
-say "newcomer's run on $release of $head, root $root"
-step debootstrap make_root
-mount_in_root /proc -t proc proc
-mount_in_root /sys --bind /sys
-mount_in_root /dev --bind /dev
-mount_in_root /dev/pts --bind /dev/pts
-mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
-step bare-line in_root /bin/bash -c "$bare_line" </dev/null
-start_display
-mount_in_root /tmp/.X11-unix --bind /tmp/.X11-unix
-step make-run make_run || true
-# The tests start their own servers, in the root's own /tmp.
-umount "$root/tmp/.X11-unix"
-rmdir "$root/tmp/.X11-unix"
-stop_display
-step make-check in_root /bin/bash -c 'cd /root/tsuzuripo && make check' </dev/null || true
-step make-package make_package || true
-for name in bare-line make-run make-check make-package; do
-    [ "${result[$name]}" = pass ] || exit 1
-done
+# All in one function, read whole before it runs, so that editing the file meanwhile is safe.
+main() {
+    mkdir -p "$work"
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    trap 'cleanup; summary' EXIT
+    say "newcomer's run on $release of $head, root $root"
+    step debootstrap make_root
+    mount_in_root /proc -t proc proc
+    mount_in_root /sys --bind /sys
+    mount_in_root /dev --bind /dev
+    mount_in_root /dev/pts --bind /dev/pts
+    mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
+    step bare-line in_root /bin/bash -c "$bare_line" </dev/null
+    start_display
+    mount_in_root /tmp/.X11-unix --bind /tmp/.X11-unix
+    step make-run make_run || true
+    # The tests start their own servers, in the root's own /tmp.
+    umount "$root/tmp/.X11-unix"
+    rmdir "$root/tmp/.X11-unix"
+    stop_display
+    step make-check in_root /bin/bash -c 'cd /root/tsuzuripo && make check' </dev/null || true
+    step make-package make_package || true
+    local name
+    for name in bare-line make-run make-check make-package; do
+        [ "${result[$name]}" = pass ] || exit 1
+    done
+}
+
+main
