@@ -57,7 +57,8 @@ KNOWN_APPSTREAM = re.compile(r"[EWIP]: \S+:\S*: (url-homepage-missing|unknown-ta
 def appstream_findings(argv):
     """The validator's messages, and those of them not in KNOWN_APPSTREAM."""
     r = run(argv)
-    found = [l for l in r.stdout.splitlines() if re.match(r"[EWIP]:", l)]
+    # validate-tree of AppStream 1.0 indents its findings under each file's name.
+    found = [l.strip() for l in r.stdout.splitlines() if re.match(r"\s*[EWIP]:", l)]
     assert r.returncode == 0 or found, r.stdout + r.stderr  # a failure must say why
     return found, [l for l in found if not KNOWN_APPSTREAM.match(l)]
 
