@@ -204,8 +204,9 @@ class Package(unittest.TestCase):
 
     def test_apt_can_install_it(self):
         # A dry run resolves every dependency against Debian's archive without touching this
-        # machine; the real install is done by hand on a clean machine.
-        r = run(["apt-get", "install", "--simulate", "--no-install-recommends", self.deb])
+        # machine (--reinstall: also where the package is installed already); the real install
+        # is done by scripts/newcomer.sh on a clean machine.
+        r = run(["apt-get", "install", "--simulate", "--reinstall", "--no-install-recommends", self.deb])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertRegex(r.stdout, r"Inst tsuzuripo ")
 
