@@ -1,4 +1,5 @@
-# `make package`: a .deb for Debian 12, from the same install rules as `cmake --install`.
+# `make package`: a .deb for the Debian release it is built on (dpkg-shlibdeps names that
+# release's library packages), from the same install rules as `cmake --install`.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tsuzuripo)
 set(CPACK_PACKAGE_VENDOR "The Tsuzuripo project")

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs, with apt-get, what building (and with "test" or "package", testing or packaging)
 # needs.
-# A machine that already has everything installs nothing.
+# A machine that already has everything installs nothing. Every name below is a package on
+# both Debian 12 and Debian 13 (scripts/newcomer.sh tries them).
 set -eu
 
 build_pkgs="make cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev libxcb1-dev libharfbuzz-dev

@@ -55,6 +55,22 @@ def png_header(path):
     return width, height, colour, palette
 
 
+# What the validators may say, each for its reason:
+# - url-homepage-missing (AppStream 1.0 on): the project has no homepage to name.
+# - unknown-tag developer (AppStream before 1.0): the <developer> element that 1.0 asks for in
+#   place of developer_name is newer than that validator, which passes it over.
+KNOWN_APPSTREAM = re.compile(r"[EWIP]: \S+:\S*: (url-homepage-missing|unknown-tag developer)$")
+
+
+def appstream_findings(argv):
+    """The validator's messages, and those of them not in KNOWN_APPSTREAM."""
+    r = run(argv)
+    # validate-tree of AppStream 1.0 indents its findings under each file's name.
+    found = [l.strip() for l in r.stdout.splitlines() if re.match(r"\s*[EWIP]:", l)]
+    assert r.returncode == 0 or found, r.stdout + r.stderr  # a failure must say why
+    return found, [l for l in found if not KNOWN_APPSTREAM.match(l)]
+
+
 def files_under(root):
     return sorted(os.path.relpath(os.path.join(d, f), root)
                   for d, _, names in os.walk(root) for f in names)
@@ -84,14 +100,14 @@ class InstallTree(unittest.TestCase):
         r = run(["desktop-file-validate", desktop])
         self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
         metainfo = os.path.join(self.prefix, f"share/metainfo/{APP_ID}.metainfo.xml")
-        r = run(["appstreamcli", "validate", "--no-net", "--pedantic", "--no-color", metainfo])
-        self.assertEqual(r.returncode, 0, r.stdout)
-        self.assertEqual([l for l in r.stdout.splitlines() if re.match(r"[EWIP]:", l)], [])
+        _, unknown = appstream_findings(["appstreamcli", "validate", "--no-net", "--pedantic",
+                                         "--no-color", metainfo])
+        self.assertEqual(unknown, [])
         # The metainfo, desktop entry and icons as one component, the way a software centre
         # reads an installed tree.
-        r = run(["appstreamcli", "validate-tree", "--no-net", "--no-color", self.prefix])
-        self.assertEqual(r.returncode, 0, r.stdout)
-        self.assertEqual([l for l in r.stdout.splitlines() if re.match(r"[EW]:", l)], [])
+        _, unknown = appstream_findings(["appstreamcli", "validate-tree", "--no-net", "--no-color",
+                                         self.prefix])
+        self.assertEqual(unknown, [])
 
     def test_one_id_everywhere(self):
         desktop = open(os.path.join(self.prefix, f"share/applications/{APP_ID}.desktop"),
@@ -170,25 +186,59 @@ class Package(unittest.TestCase):
         for line in listing.splitlines():
             self.assertIn(" root/root ", line)
 
+    def linked_libraries(self):
+        """{library: the package that holds it on this machine} for every library a packaged
+        program is linked with. Package names change between releases (libqt6core6 became
+        libqt6core6t64, libicu72 libicu76); the library names stay."""
+        root = os.path.join(self.tmp, "linked")
+        run(["dpkg-deb", "-x", self.deb, root], check=True)
+        bin_dir = os.path.join(root, "usr/bin")
+        needed = set()
+        for program in os.listdir(bin_dir):
+            dynamic = run(["readelf", "-d", os.path.join(bin_dir, program)], check=True).stdout
+            needed.update(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic))
+        owners = {}
+        for library in needed:
+            r = run(["dpkg-query", "-S", f"*/{library}"])
+            self.assertEqual(r.returncode, 0, f"{library} comes from no package: {r.stderr}")
+            owners[library] = {p.strip().split(":")[0] for line in r.stdout.splitlines()
+                               if not line.startswith("diversion")
+                               for p in line.split(": ")[0].split(",")}
+        return owners
+
     def test_dependencies(self):
         self.assertRegex(os.path.basename(self.deb), r"^tsuzuripo_\d+\.\d+\.\d+_[a-z0-9]+\.deb$")
         depends = [d.strip() for d in self.field("Depends").split(",")]
-        for wanted in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libicu72", "libxcb1",
-                       "qt6-qpa-plugins"):
-            with self.subTest(wanted=wanted):
-                self.assertTrue(any(d.split()[0] == wanted for d in depends), depends)
+        names = {alternative.split()[0] for d in depends for alternative in d.split("|")}
+        linked = self.linked_libraries()
+        for library in ("libQt6Widgets.so.6", "libQt6Gui.so.6", "libQt6Core.so.6", "libxcb.so.1"):
+            self.assertIn(library, linked)
+        self.assertTrue(any(l.startswith("libicuuc.so.") for l in linked), linked)
+        for library, packages in sorted(linked.items()):
+            with self.subTest(library=library):
+                self.assertTrue(packages & names, (packages, depends))
+        self.assertIn("qt6-qpa-plugins", names)
         self.assertIn("fonts-ipafont-gothic | fonts-noto-cjk", depends)
         self.assertIn("fonts-ipafont-mincho | fonts-noto-cjk", depends)
 
     def test_lintian_reports_no_error_or_warning(self):
         r = run(["lintian", "--no-tag-display-limit", self.deb])
         problems = [l for l in r.stdout.splitlines() if re.match(r"[EW]: ", l)]
+        # Newer lintian passes on what validate-tree found; it stands only for findings that
+        # are known and explained.
+        root = os.path.join(self.tmp, "lintian")
+        run(["dpkg-deb", "-x", self.deb, root], check=True)
+        found, unknown = appstream_findings(["appstreamcli", "validate-tree", "--no-net",
+                                             "--no-color", root])
+        if found and not unknown:
+            problems = [l for l in problems if " appstream-metadata-validation-failed" not in l]
         self.assertEqual(problems, [])
 
     def test_apt_can_install_it(self):
         # A dry run resolves every dependency against Debian's archive without touching this
-        # machine; the real install is done by hand on a clean machine.
-        r = run(["apt-get", "install", "--simulate", "--no-install-recommends", self.deb])
+        # machine (--reinstall: also where the package is installed already); the real install
+        # is done by scripts/newcomer.sh on a clean machine.
+        r = run(["apt-get", "install", "--simulate", "--reinstall", "--no-install-recommends", self.deb])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertRegex(r.stdout, r"Inst tsuzuripo ")
 

@@ -9,6 +9,8 @@ import unittest
 
 from harness import PROGRAM, SessionBus, poll
 
+X11_SOCKETS = "/tmp/.X11-unix"
+
 
 class WaylandSessionTest(unittest.TestCase):
     @classmethod
@@ -18,17 +20,24 @@ class WaylandSessionTest(unittest.TestCase):
         cls.log = os.path.join(cls.runtime, "weston.log")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env["XDG_RUNTIME_DIR"] = cls.runtime
+        # Weston (10 and 14 alike) crashes when it cannot bind XWayland's socket there. A booted
+        # system makes the folder; a bare root, before any X server ran, may not have it yet.
+        if not os.path.isdir(X11_SOCKETS) and os.geteuid() == 0:
+            os.makedirs(X11_SOCKETS, exist_ok=True)
+            os.chmod(X11_SOCKETS, 0o1777)
         cls.weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--socket=wayland-tsuzuripo", "--xwayland",
              "--idle-time=0", f"--log={cls.log}"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def xwayland_display():
-            if not os.path.exists(cls.log):
-                return None
-            m = re.search(r"xserver listening on display (:\d+)", open(cls.log).read())
-            return m.group(1) if m else None
+            log = open(cls.log).read() if os.path.exists(cls.log) else ""
+            m = re.search(r"xserver listening on display (:\d+)", log)
+            return m.group(1) if m else cls.weston.poll() is not None
 
         cls.display = poll(xwayland_display, timeout=30, what="weston with XWayland")
+        if cls.display is True:
+            log = open(cls.log).read() if os.path.exists(cls.log) else ""
+            raise RuntimeError(f"weston ended with {cls.weston.returncode}:\n{log[-2000:]}")
         cls.bus = SessionBus(env)
         cls.env = dict(env, WAYLAND_DISPLAY="wayland-tsuzuripo", DISPLAY=cls.display,
                        XDG_SESSION_TYPE="wayland", LC_ALL="C.UTF-8", HOME=cls.runtime,
