@@ -30,7 +30,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -376,23 +375,23 @@ QWidget *PadWindow::buildPreviews()
     column->setContentsMargins(0, 0, 0, 0);
 
     auto *settings = new QHBoxLayout;
-    const auto choice = [&](const char *name, const QString &label, const QStringList &items) {
+    const auto choice = [&](const char *name, const QString &label, const QString &mnemonic,
+                            const QStringList &items) {
         auto *box = new QComboBox;
         box->setObjectName(QLatin1StringView(name));
         box->addItems(items);
-        auto *caption = new QLabel(label);
+        auto *caption = new QLabel(label + QStringLiteral("(&") + mnemonic + u')');
         caption->setBuddy(box);
-        box->setAccessibleName(
-            QString(label).remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))));
+        box->setAccessibleName(label);
         settings->addWidget(caption);
         settings->addWidget(box);
         return box;
     };
     // In the order of letter::Direction and letter::Paper.
-    m_direction = choice("direction", QStringLiteral("書き方(&W)"),
+    m_direction = choice("direction", QStringLiteral("書き方"), QStringLiteral("W"),
                          {QStringLiteral("縦書き"), QStringLiteral("横書き")});
-    m_paper =
-        choice("paper", QStringLiteral("用紙(&Y)"), {QStringLiteral("B5"), QStringLiteral("A4")});
+    m_paper = choice("paper", QStringLiteral("用紙"), QStringLiteral("Y"),
+                     {QStringLiteral("B5"), QStringLiteral("A4")});
     m_rules = new QCheckBox(QStringLiteral("罫線(&L)"));
     m_rules->setObjectName(QStringLiteral("rules"));
     m_rules->setChecked(true);
@@ -476,9 +475,9 @@ void PadWindow::showLetter()
     }
     setFieldText(m_closingWords, l.closingWords);
     setFieldText(m_closing, l.closing);
-    {
+    if (const QDate shown = l.date.isValid() ? l.date : noDate; m_date->date() != shown) {
         const QSignalBlocker blocker(m_date);
-        m_date->setDate(l.date.isValid() ? l.date : noDate);
+        m_date->setDate(shown);
     }
     m_dateText->setText(letter::dateText(l.date));
     setFieldText(m_sender, l.sender);
