@@ -334,12 +334,13 @@ void PadWindow::build()
                 [box, apply](int index) { apply(box->itemData(index, PositionRole).toInt()); });
     };
     chosen(m_opening, [e](int position) { e->chooseOpeningEntry(position); });
-    chosen(m_closing, [e](int position) { e->chooseOpeningEntry(position); });
     chosen(m_honorific, [e](int position) { e->chooseHonorificEntry(position); });
     const auto chosenPhrase = [&](QComboBox *box, void (letter::Editor::*set)(const QString &)) {
         connect(box, &QComboBox::activated, &m_editor,
                 [this, box, set](int index) { (m_editor.*set)(box->itemText(index)); });
     };
+    // A closing word chosen is one set by hand: it never changes 頭語.
+    chosenPhrase(m_closing, &letter::Editor::setClosing);
     chosenPhrase(m_season, &letter::Editor::setSeason);
     chosenPhrase(m_greeting, &letter::Editor::setGreeting);
     chosenPhrase(m_transition, &letter::Editor::setTransition);

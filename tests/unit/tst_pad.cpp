@@ -220,6 +220,10 @@ private slots:
         choose(closing, QStringLiteral("かしこ"));
         QCOMPARE(opening->currentText(), QStringLiteral("拝啓"));
         QCOMPARE(closing->currentText(), QStringLiteral("かしこ"));
+        // A closing word from the list is the closing alone: 頭語 stays.
+        choose(closing, QStringLiteral("草々"));
+        QCOMPARE(opening->currentText(), QStringLiteral("拝啓"));
+        QCOMPARE(closing->currentText(), QStringLiteral("草々"));
         QVERIFY(m_pad->isWindowModified());
     }
 
@@ -583,6 +587,18 @@ private slots:
         QVERIFY(!recovery.error().isEmpty());
         QVERIFY(!recovery.write(m_pad->editor().letter(), {}).isEmpty());
         QVERIFY(QDir(elsewhere).isEmpty());
+    }
+
+    void anOpenRecoveryFolderOfOursIsClosed()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("open/tsuzuripo"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+        pad::Recovery recovery(dir);
+        QVERIFY(recovery.isUsable());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
     void recoveryFolderByTheBaseDirectoryRules()
