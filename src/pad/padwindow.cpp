@@ -403,6 +403,9 @@ QWidget *PadWindow::buildPreviews()
     m_rules->setChecked(true);
     settings->addWidget(m_rules);
     settings->addStretch(1);
+    m_pageCount = new QLabel;
+    m_pageCount->setObjectName(QStringLiteral("pageCount"));
+    settings->addWidget(m_pageCount);
     column->addLayout(settings);
     connect(m_direction, &QComboBox::activated, &m_editor,
             [this](int index) { m_editor.setDirection(letter::Direction(index)); });
@@ -682,6 +685,7 @@ void PadWindow::layOutPages()
     settings.face = m_face;
     settings.rules = m_rules->isChecked();
     m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
+    m_pageCount->setText(QStringLiteral("%1 枚").arg(m_pages->document().pages.size()));
 }
 
 void PadWindow::print()

@@ -457,6 +457,15 @@ private slots:
         QTRY_VERIFY(!pages->document().text.contains(QStringLiteral("師走の候")));
         // The vertical date in kanji: the preview shows the engine's setting, not the plain text.
         QVERIFY(pages->document().text.contains(QStringLiteral("令和八年十二月二十日")));
+        QCOMPARE(field<QLabel>("pageCount")->text(), QStringLiteral("1 枚"));
+        // A body too long for one sheet goes on to the next, and the count says so.
+        QString body;
+        while (body.size() < 1500)
+            body += QStringLiteral("先日は大変お世話になりました。\n");
+        field<QPlainTextEdit>("body")->setPlainText(body);
+        QTRY_VERIFY(pages->document().pages.size() > 1);
+        QCOMPARE(field<QLabel>("pageCount")->text(),
+                 QStringLiteral("%1 枚").arg(pages->document().pages.size()));
     }
 
     void savePdfWritesThePreviewedLetter()
