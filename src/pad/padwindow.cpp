@@ -188,7 +188,6 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
     m_editor.newLetter();
     markSaved({}, m_editor.letter());
-    showLetter();
     if (m_recovery && !m_recovery->isUsable())
         statusBar()->showMessage(m_recovery->error());
 }
