@@ -30,7 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -188,7 +188,6 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
     m_editor.newLetter();
     markSaved({}, m_editor.letter());
-    showLetter();
     if (m_recovery && !m_recovery->isUsable())
         statusBar()->showMessage(m_recovery->error());
 }
@@ -335,12 +334,13 @@ void PadWindow::build()
                 [box, apply](int index) { apply(box->itemData(index, PositionRole).toInt()); });
     };
     chosen(m_opening, [e](int position) { e->chooseOpeningEntry(position); });
-    chosen(m_closing, [e](int position) { e->chooseOpeningEntry(position); });
     chosen(m_honorific, [e](int position) { e->chooseHonorificEntry(position); });
     const auto chosenPhrase = [&](QComboBox *box, void (letter::Editor::*set)(const QString &)) {
         connect(box, &QComboBox::activated, &m_editor,
                 [this, box, set](int index) { (m_editor.*set)(box->itemText(index)); });
     };
+    // A closing word chosen is one set by hand: it never changes 頭語.
+    chosenPhrase(m_closing, &letter::Editor::setClosing);
     chosenPhrase(m_season, &letter::Editor::setSeason);
     chosenPhrase(m_greeting, &letter::Editor::setGreeting);
     chosenPhrase(m_transition, &letter::Editor::setTransition);
@@ -366,7 +366,11 @@ void PadWindow::build()
     splitter->setStretchFactor(1, 2);
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
-    resize(1040, 860);
+    // Room for every field and a page beside them, within the screen on a small one.
+    QSize size(1040, 860);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.92);
+    resize(size);
 }
 
 QWidget *PadWindow::buildPreviews()
@@ -376,28 +380,31 @@ QWidget *PadWindow::buildPreviews()
     column->setContentsMargins(0, 0, 0, 0);
 
     auto *settings = new QHBoxLayout;
-    const auto choice = [&](const char *name, const QString &label, const QStringList &items) {
+    const auto choice = [&](const char *name, const QString &label, const QString &mnemonic,
+                            const QStringList &items) {
         auto *box = new QComboBox;
         box->setObjectName(QLatin1StringView(name));
         box->addItems(items);
-        auto *caption = new QLabel(label);
+        auto *caption = new QLabel(label + QStringLiteral("(&") + mnemonic + u')');
         caption->setBuddy(box);
-        box->setAccessibleName(
-            QString(label).remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))));
+        box->setAccessibleName(label);
         settings->addWidget(caption);
         settings->addWidget(box);
         return box;
     };
     // In the order of letter::Direction and letter::Paper.
-    m_direction = choice("direction", QStringLiteral("書き方(&W)"),
+    m_direction = choice("direction", QStringLiteral("書き方"), QStringLiteral("W"),
                          {QStringLiteral("縦書き"), QStringLiteral("横書き")});
-    m_paper =
-        choice("paper", QStringLiteral("用紙(&Y)"), {QStringLiteral("B5"), QStringLiteral("A4")});
+    m_paper = choice("paper", QStringLiteral("用紙"), QStringLiteral("Y"),
+                     {QStringLiteral("B5"), QStringLiteral("A4")});
     m_rules = new QCheckBox(QStringLiteral("罫線(&L)"));
     m_rules->setObjectName(QStringLiteral("rules"));
     m_rules->setChecked(true);
     settings->addWidget(m_rules);
     settings->addStretch(1);
+    m_pageCount = new QLabel;
+    m_pageCount->setObjectName(QStringLiteral("pageCount"));
+    settings->addWidget(m_pageCount);
     column->addLayout(settings);
     connect(m_direction, &QComboBox::activated, &m_editor,
             [this](int index) { m_editor.setDirection(letter::Direction(index)); });
@@ -476,9 +483,9 @@ void PadWindow::showLetter()
     }
     setFieldText(m_closingWords, l.closingWords);
     setFieldText(m_closing, l.closing);
-    {
+    if (const QDate shown = l.date.isValid() ? l.date : noDate; m_date->date() != shown) {
         const QSignalBlocker blocker(m_date);
-        m_date->setDate(l.date.isValid() ? l.date : noDate);
+        m_date->setDate(shown);
     }
     m_dateText->setText(letter::dateText(l.date));
     setFieldText(m_sender, l.sender);
@@ -677,6 +684,7 @@ void PadWindow::layOutPages()
     settings.face = m_face;
     settings.rules = m_rules->isChecked();
     m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
+    m_pageCount->setText(QStringLiteral("%1 枚").arg(m_pages->document().pages.size()));
 }
 
 void PadWindow::print()

@@ -87,6 +87,7 @@ private:
     QPlainTextEdit *m_preview = nullptr;
     QComboBox *m_direction = nullptr, *m_paper = nullptr;
     QCheckBox *m_rules = nullptr;
+    QLabel *m_pageCount = nullptr;
     PagePreview *m_pages = nullptr;
     QTimer *m_layoutTimer = nullptr;
     std::shared_ptr<const typeset::Face> m_face; // opened at the first layout, then kept

@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace pad {
 
@@ -74,7 +75,8 @@ void PagePreview::paintEvent(QPaintEvent *event)
     }
     if (!m_painted) {
         m_painted = true;
-        QMetaObject::invokeMethod(this, &PagePreview::firstPainted, Qt::QueuedConnection);
+        // A timer, not a posted call: it runs after the frame is on the screen.
+        QTimer::singleShot(0, this, &PagePreview::firstPainted);
     }
 }
 

@@ -257,6 +257,20 @@ class Package(unittest.TestCase):
         finally:
             desktop.stop()
 
+    def test_the_packaged_pad_runs(self):
+        root = os.path.join(self.tmp, "pad-root")
+        run(["dpkg-deb", "-x", self.deb, root], check=True)
+        desktop = Desktop()
+        try:
+            desktop.start(program=os.path.join(root, "usr/bin/tsuzuripo-binsen"), title="無題 — ツヅリポ 便箋")
+            wm_class = desktop.run(["xprop", "-id", str(desktop.main), "WM_CLASS"]).stdout
+            entry = open(os.path.join(root, f"usr/share/applications/{PAD_ID}.desktop"),
+                         encoding="utf-8").read()
+            wm_class_key = re.search(r"\nStartupWMClass=(.*)\n", entry).group(1)
+            self.assertIn(f'"{wm_class_key}"', wm_class)
+        finally:
+            desktop.stop()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -152,6 +152,11 @@ class PadTest(unittest.TestCase):
         self.assertEqual(r.stdout.decode("utf-8"), "前略\n草々\n\n令和1年5月1日\n")
         for content, what in ((b"{", "not JSON"), ('{"format": "x", "version": 1}'.encode(), "wrong format"),
                               (b'{"format": "tsuzuripo-letter", "version": 1, "body": 3}', "not a string"),
+                              (b'{"format": "tsuzuripo-letter", "version": 2}', "a later version"),
+                              (b'{"format": "tsuzuripo-letter", "version": 1, "date": "2026-02-29"}',
+                               "a date that does not exist"),
+                              (b'{"format": "tsuzuripo-letter", "version": 1, "body": "'
+                               + b"a" * (1 << 20) + b'"}', "over 1 MiB"),
                               (b"\xff\xfe", "not UTF-8")):
             with self.subTest(what):
                 with open(path, "wb") as f:

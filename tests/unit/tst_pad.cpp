@@ -220,6 +220,10 @@ private slots:
         choose(closing, QStringLiteral("かしこ"));
         QCOMPARE(opening->currentText(), QStringLiteral("拝啓"));
         QCOMPARE(closing->currentText(), QStringLiteral("かしこ"));
+        // A closing word from the list is the closing alone: 頭語 stays.
+        choose(closing, QStringLiteral("草々"));
+        QCOMPARE(opening->currentText(), QStringLiteral("拝啓"));
+        QCOMPARE(closing->currentText(), QStringLiteral("草々"));
         QVERIFY(m_pad->isWindowModified());
     }
 
@@ -453,6 +457,15 @@ private slots:
         QTRY_VERIFY(!pages->document().text.contains(QStringLiteral("師走の候")));
         // The vertical date in kanji: the preview shows the engine's setting, not the plain text.
         QVERIFY(pages->document().text.contains(QStringLiteral("令和八年十二月二十日")));
+        QCOMPARE(field<QLabel>("pageCount")->text(), QStringLiteral("1 枚"));
+        // A body too long for one sheet goes on to the next, and the count says so.
+        QString body;
+        while (body.size() < 1500)
+            body += QStringLiteral("先日は大変お世話になりました。\n");
+        field<QPlainTextEdit>("body")->setPlainText(body);
+        QTRY_VERIFY(pages->document().pages.size() > 1);
+        QCOMPARE(field<QLabel>("pageCount")->text(),
+                 QStringLiteral("%1 枚").arg(pages->document().pages.size()));
     }
 
     void savePdfWritesThePreviewedLetter()
@@ -583,6 +596,18 @@ private slots:
         QVERIFY(!recovery.error().isEmpty());
         QVERIFY(!recovery.write(m_pad->editor().letter(), {}).isEmpty());
         QVERIFY(QDir(elsewhere).isEmpty());
+    }
+
+    void anOpenRecoveryFolderOfOursIsClosed()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("open/tsuzuripo"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+        pad::Recovery recovery(dir);
+        QVERIFY(recovery.isUsable());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
     void recoveryFolderByTheBaseDirectoryRules()
