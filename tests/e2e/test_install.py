@@ -219,7 +219,8 @@ class Package(unittest.TestCase):
                 self.assertTrue(packages & names, (packages, depends))
         self.assertIn("qt6-qpa-plugins", names)
         self.assertIn("fonts-ipafont-gothic | fonts-noto-cjk", depends)
-        self.assertIn("fonts-ipafont-mincho | fonts-noto-cjk", depends)
+        self.assertIn("fonts-ipafont-mincho", depends)  # the pad's page face, no substitute
+        self.assertEqual(self.field("Recommends"), "qt6-translations-l10n")
 
     def test_lintian_reports_no_error_or_warning(self):
         r = run(["lintian", "--no-tag-display-limit", self.deb])
