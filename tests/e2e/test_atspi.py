@@ -1,20 +1,9 @@
 """What a screen reader hears: every window and control read over AT-SPI by a real client
 (pyatspi, as Orca uses it), from outside the program. Run under dbus-run-session."""
-import atexit
 import os
-import shutil
-import subprocess
-import tempfile
 import unittest
 
-# The accessibility bus that pyatspi has the session bus start keeps its socket in
-# $XDG_RUNTIME_DIR: without a private one, runs at the same time on one machine share it and
-# lose each other's programs.
-os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="tsuzuripo-atspi-")
-atexit.register(shutil.rmtree, os.environ["XDG_RUNTIME_DIR"], True)
-subprocess.run(["dbus-update-activation-environment", "XDG_RUNTIME_DIR"], check=True)
-
-import pyatspi  # noqa: E402
+import pyatspi
 
 from harness import MESSAGE_TITLE, NORMAL, OFFER_TOPMOST, TOPMOST, Desktop, poll
 from layouts import BUTTONS as LETTER_MAP
