@@ -48,7 +48,7 @@ bench: test-build
 	/usr/bin/python3 bench/startup.py $(BUILD)/bin/tsuzuripo $(BUILD)/bin/bare_window $${RUNS:-15}
 	sh bench/inprocess.sh ./$(BUILD)/bin/bench_inprocess
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_typeset
-	/usr/bin/python3 bench/startup_pad.py $(BUILD)/bin/tsuzuripo-binsen $(BUILD)/bin/bare_window $${RUNS:-15}
+	/usr/bin/python3 bench/startup.py $(BUILD)/bin/tsuzuripo-binsen $(BUILD)/bin/bare_window $${RUNS:-15}
 	sh bench/inprocess.sh ./$(BUILD)/bin/bench_pad
 
 # The random run at full length; SEED=n replays a run.

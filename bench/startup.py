@@ -4,7 +4,7 @@ Alternates program and bare window (A B A B ...), RUNS times each after one warm
 prints for both the median time from process start to the first frame of the main window and
 the median peak RSS, with the ratios program / bare.
 
-Usage: python3 bench/startup.py <tsuzuripo> <bare_window> [RUNS]
+Usage: python3 bench/startup.py <tsuzuripo or tsuzuripo-binsen> <bare_window> [RUNS]
 """
 import os
 import statistics
@@ -48,10 +48,10 @@ def main():
 
     (pt, pr), (bt, br) = medians(program), medians(bare)
     print(f"runs: {runs} each, alternating; medians")
-    print(f"{'':12}{'first frame':>14}{'peak RSS':>12}")
-    print(f"{'tsuzuripo':12}{pt:11.1f} ms{pr:8.1f} MiB")
-    print(f"{'bare window':12}{bt:11.1f} ms{br:8.1f} MiB")
-    print(f"{'ratio':12}{pt / bt:14.2f}{pr / br:12.2f}")
+    print(f"{'':18}{'first frame':>14}{'peak RSS':>12}")
+    print(f"{os.path.basename(program):18}{pt:11.1f} ms{pr:8.1f} MiB")
+    print(f"{'bare window':18}{bt:11.1f} ms{br:8.1f} MiB")
+    print(f"{'ratio':18}{pt / bt:14.2f}{pr / br:12.2f}")
 
 
 if __name__ == "__main__":
