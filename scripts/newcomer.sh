@@ -3,7 +3,8 @@
 # README's bare-system line, `make run` shown on a display outside the root, then `make check`
 # and `make package`. It downloads packages, so it is not part of `make check`.
 #
-# Usage (as root): scripts/newcomer.sh bookworm|trixie
+# Usage (as root): scripts/newcomer.sh bookworm|trixie [COMMIT]
+# COMMIT (HEAD if not given) is any commit of this repository, e.g. main.
 # Needs on the host: debootstrap, git, Xvfb, openbox, xdotool, xprop, python3.
 set -euo pipefail
 
@@ -11,14 +12,14 @@ release=${1:-}
 case "$release" in
 bookworm | trixie) ;;
 *)
-    echo "usage: $0 bookworm|trixie" >&2
+    echo "usage: $0 bookworm|trixie [COMMIT]" >&2
     exit 2
     ;;
 esac
 [ "$(id -u)" -eq 0 ] || { echo "$0: debootstrap, chroot and mount need root" >&2; exit 1; }
 
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
-head=$(git -C "$repo" rev-parse HEAD)
+head=$(git -C "$repo" rev-parse --verify "${2:-HEAD}^{commit}")
 work=/var/tmp/tsuzuripo-newcomer
 root=$work/$release
 logs=$work/$release-logs
@@ -26,7 +27,7 @@ display_number=$([ "$release" = bookworm ] && echo 212 || echo 213)
 display=:$display_number
 # The line the README gives for a system without make, run as root.
 bare_line="apt-get update && apt-get install make"
-grep -qF "$bare_line" "$repo/README.md" || { echo "README no longer says: $bare_line" >&2; exit 1; }
+git -C "$repo" show "$head:README.md" | grep -qF "$bare_line" || { echo "README no longer says: $bare_line" >&2; exit 1; }
 
 xvfb_pid="" wm_pid=""
 mounted=()
