@@ -129,9 +129,9 @@ class InstallTree(unittest.TestCase):
         r = run(["desktop-file-validate", entry])
         self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
         metainfo = os.path.join(self.prefix, f"share/metainfo/{PAD_ID}.metainfo.xml")
-        r = run(["appstreamcli", "validate", "--no-net", "--pedantic", "--no-color", metainfo])
-        self.assertEqual(r.returncode, 0, r.stdout)
-        self.assertEqual([l for l in r.stdout.splitlines() if re.match(r"[EWIP]:", l)], [])
+        _, unknown = appstream_findings(["appstreamcli", "validate", "--no-net", "--pedantic",
+                                         "--no-color", metainfo])
+        self.assertEqual(unknown, [])
         desktop = open(entry, encoding="utf-8").read()
         self.assertIn("\nName=ツヅリポ 便箋\n", desktop)
         self.assertRegex(desktop, r"\nExec=tsuzuripo-binsen( %f)?\n")

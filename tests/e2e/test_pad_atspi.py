@@ -13,7 +13,7 @@ from test_pad import PAD, UNTITLED
 FIELDS = ["頭語", "時候", "初めの挨拶", "起語", "本文", "締めの言葉", "結語", "日付", "署名", "宛名",
           "敬称", "副文"]
 # Roles a field of the pad may have: an editable choice, a text box, the date's spin box.
-FIELD_ROLES = {"combo box", "text", "spin button"}
+FIELD_ROLES = {pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON}
 
 
 def labels_of(node):
@@ -51,19 +51,19 @@ class PadReaderTest(unittest.TestCase):
             # Linux Qt names an editable choice by its text, so the relation is what counts.
             labelled = {}
             for node in nodes:
-                if node.getRoleName() in FIELD_ROLES and showing(node):
+                if node.getRole() in FIELD_ROLES and showing(node):
                     for label in labels_of(node):
                         labelled[label] = node
             for name in FIELDS:
                 with self.subTest(field=name):
                     self.assertIn(name, labelled)
                     node = labelled[name]
-                    if node.getRoleName() != "combo box":
+                    if node.getRole() != pyatspi.ROLE_COMBO_BOX:
                         self.assertEqual(node.name, name)
-            self.assertEqual(labelled["本文"].getRoleName(), "text")
-            self.assertEqual(labelled["頭語"].getRoleName(), "combo box")
+            self.assertEqual(labelled["本文"].getRole(), pyatspi.ROLE_TEXT)
+            self.assertEqual(labelled["頭語"].getRole(), pyatspi.ROLE_COMBO_BOX)
             self.assertEqual(labelled["頭語"].name, "拝啓")  # its value follows the label
-            buttons = {n.name for n in nodes if n.getRoleName() == "push button"}
+            buttons = {n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
             self.assertIn("手紙をコピー", buttons)
         finally:
             program.kill()
