@@ -95,14 +95,19 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(files_under(self.prefix), sorted(INSTALLED))
         self.assertTrue(os.access(os.path.join(self.prefix, "bin/tsuzuripo"), os.X_OK))
 
-    def test_validators_report_nothing(self):
-        desktop = os.path.join(self.prefix, f"share/applications/{APP_ID}.desktop")
-        r = run(["desktop-file-validate", desktop])
+    def assertEntryAndMetainfoValid(self, component_id):
+        """The desktop entry and the metainfo of one component, each by its own validator."""
+        entry = os.path.join(self.prefix, f"share/applications/{component_id}.desktop")
+        r = run(["desktop-file-validate", entry])
         self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
-        metainfo = os.path.join(self.prefix, f"share/metainfo/{APP_ID}.metainfo.xml")
+        metainfo = os.path.join(self.prefix, f"share/metainfo/{component_id}.metainfo.xml")
         _, unknown = appstream_findings(["appstreamcli", "validate", "--no-net", "--pedantic",
                                          "--no-color", metainfo])
         self.assertEqual(unknown, [])
+        return entry, metainfo
+
+    def test_validators_report_nothing(self):
+        self.assertEntryAndMetainfoValid(APP_ID)
         # The metainfo, desktop entry and icons as one component, the way a software centre
         # reads an installed tree.
         _, unknown = appstream_findings(["appstreamcli", "validate-tree", "--no-net", "--no-color",
@@ -125,13 +130,7 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(names.get("ja"), "ツヅリポ")
 
     def test_the_pads_entry_and_metainfo(self):
-        entry = os.path.join(self.prefix, f"share/applications/{PAD_ID}.desktop")
-        r = run(["desktop-file-validate", entry])
-        self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
-        metainfo = os.path.join(self.prefix, f"share/metainfo/{PAD_ID}.metainfo.xml")
-        _, unknown = appstream_findings(["appstreamcli", "validate", "--no-net", "--pedantic",
-                                         "--no-color", metainfo])
-        self.assertEqual(unknown, [])
+        entry, metainfo = self.assertEntryAndMetainfoValid(PAD_ID)
         desktop = open(entry, encoding="utf-8").read()
         self.assertIn("\nName=ツヅリポ 便箋\n", desktop)
         self.assertRegex(desktop, r"\nExec=tsuzuripo-binsen( %f)?\n")
