@@ -1,6 +1,6 @@
-// In-process figures of the letter pad: one keystroke in 本文 of a 2,000-character letter,
-// from the key to the repainted window with its plain text and its pages laid out again,
-// which must fit in one frame (16 ms).
+// In-process figures of the letter pad: one keystroke in 本文 of a 2,000-character letter, and
+// of one holding a 100,000-letter Latin run, from the key to the repainted window with its
+// plain text and its pages laid out again, which must fit in one frame (16 ms).
 #include "letter/rules.h"
 #include "pad/padwindow.h"
 #include "pad/pagepreview.h"
@@ -15,11 +15,24 @@ class Bench : public QObject {
     Q_OBJECT
 
 private slots:
+    void keystrokeInALongLetter_data();
     void keystrokeInALongLetter();
 };
 
+void Bench::keystrokeInALongLetter_data()
+{
+    QTest::addColumn<QString>("run"); // a paragraph of its own before the one typed in
+    QTest::newRow("2,000 characters") << QString();
+    QString latin;
+    while (latin.size() < 100000)
+        latin += QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    latin.truncate(100000);
+    QTest::newRow("and a 100,000-letter Latin run") << latin;
+}
+
 void Bench::keystrokeInALongLetter()
 {
+    QFETCH(QString, run);
     pad::PadWindow window([] { return QDate(2026, 12, 20); }, QString());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -28,8 +41,8 @@ void Bench::keystrokeInALongLetter()
     const QString paragraph = QStringLiteral(
         "先日はお忙しいところ、貴重なお時間を割いていただき誠にありがとうございました。"
         "お話を伺い、大変勉強になりました。");
-    QString text;
-    while (text.size() < 1900)
+    QString text = run.isEmpty() ? QString() : run + u'\n';
+    while (text.size() < run.size() + 1900)
         text += paragraph + u'\n';
     body->setPlainText(text);
     body->moveCursor(QTextCursor::End);
@@ -56,10 +69,11 @@ void Bench::keystrokeInALongLetter()
         QCOMPARE(pages->document().text.contains(u'字'), i % 2 == 0);
     }
     std::sort(times.begin(), times.end());
-    qInfo("keystroke in a letter of %lld characters: median %.3f ms, 95th percentile %.3f ms, "
+    qInfo("keystroke in a letter of %lld characters%s: median %.3f ms, 95th percentile %.3f ms, "
           "slowest %.3f ms (of %lld)",
-          qlonglong(letterSize), times[times.size() / 2] / 1e6,
-          times[times.size() * 95 / 100] / 1e6, times.last() / 1e6, qlonglong(times.size()));
+          qlonglong(letterSize), run.isEmpty() ? "" : " (a 100,000-letter run)",
+          times[times.size() / 2] / 1e6, times[times.size() * 95 / 100] / 1e6, times.last() / 1e6,
+          qlonglong(times.size()));
 }
 
 QTEST_MAIN(Bench)

@@ -1,6 +1,6 @@
 // Figures of the layout engine: re-laying-out a 2,000-character letter, as the preview does on
-// each keystroke, and writing its PDF. Medians in milliseconds. With a path as the argument the
-// letter's PDF is also kept there, to look at.
+// each keystroke, and writing its PDF; and laying out a 900 KiB run of Latin letters. Medians in
+// milliseconds. With a path as the argument the letter's PDF is also kept there, to look at.
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
@@ -86,5 +86,16 @@ int main(int argc, char **argv)
             typeset::writePdf(doc, QString::fromLocal8Bit(argv[1]) + u'-' +
                                        QString::fromLatin1(name) + u".pdf"_s);
     }
+    QString run;
+    while (run.size() < 900 * 1024)
+        run += u"abcdefghijklmnopqrstuvwxyz"_s;
+    run.truncate(900 * 1024);
+    letter::Letter latin;
+    latin.body = run;
+    typeset::Document doc;
+    const double layOut = medianMs(5, [&] { doc = typeset::layOut(latin, settings); });
+    std::printf(
+        "typeset vertical   a run of %d Latin letters, %lld pages: layOut %.1f ms (median)\n",
+        int(run.size()), qlonglong(doc.pages.size()), layOut);
     return 0;
 }

@@ -196,6 +196,8 @@ private:
         }
     }
 
+    // Shaped once and cut into pieces no longer than a line at cluster boundaries, so a run
+    // of any length costs time in proportion to it.
     void latinWord(const QString &text, int from, int to, qreal scale, bool tateChuYoko,
                    std::vector<Unit> &units, std::vector<Shaped> &glyphs)
     {
@@ -203,15 +205,31 @@ private:
         const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(m_buffer, nullptr);
         const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(m_buffer, nullptr);
         const qreal upem = m_face.upem;
-        qreal width = 0;
-        for (unsigned g = 0; g < n; ++g)
-            width += pos[g].x_advance / upem;
-        if (width * scale > m_lineCells + eps && to - from > 1) {
-            const int mid = from + std::max(1, int((to - from) * (m_lineCells / (width * scale))));
-            latinWord(text, from, mid, scale, tateChuYoko, units, glyphs);
-            latinWord(text, mid, to, scale, tateChuYoko, units, glyphs);
-            return;
+        for (unsigned begin = 0; begin < n;) {
+            unsigned end = begin;
+            qreal width = 0;
+            while (end < n) {
+                unsigned next = end;
+                qreal w = 0;
+                for (; next < n && info[next].cluster == info[end].cluster; ++next)
+                    w += pos[next].x_advance / upem;
+                if (end > begin && (width + w) * scale > m_lineCells + eps)
+                    break;
+                width += w;
+                end = next;
+            }
+            const int pieceEnd = end < n ? int(info[end].cluster) : to;
+            latinPiece(info + begin, pos + begin, end - begin, int(info[begin].cluster), pieceEnd,
+                       width, scale, tateChuYoko, units, glyphs);
+            begin = end;
         }
+    }
+
+    void latinPiece(const hb_glyph_info_t *info, const hb_glyph_position_t *pos, unsigned n,
+                    int from, int to, qreal width, qreal scale, bool tateChuYoko,
+                    std::vector<Unit> &units, std::vector<Shaped> &glyphs)
+    {
+        const qreal upem = m_face.upem;
         const bool turned = m_vertical && !tateChuYoko;
         const qreal cells = tateChuYoko ? 1 : cellsFor(width);
         Unit unit{from, to, cells * scale, int(glyphs.size()), 0};
@@ -450,8 +468,11 @@ private:
     {
         ++m_line;
         const int page = m_line / m_doc.lines;
-        while (m_doc.pages.size() <= page)
+        while (m_doc.pages.size() <= page) {
             m_doc.pages.append(Page{});
+            // A full page of whole cells; Latin at half width grows it once.
+            m_doc.pages.last().glyphs.reserve(m_doc.lines * m_doc.cells);
+        }
     }
 
     void place(const Unit &u, int base)
@@ -526,6 +547,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     for (const Paragraph &p : paragraphs(letter)) {
         units.clear();
         glyphs.clear();
+        glyphs.reserve(size_t(p.text.size()));
         shaper.shape(p.text, p.scale, units, glyphs);
         setter.set(p, int(doc.text.size()), units, breaks.of(p.text));
         doc.text += p.text + u'\n';

@@ -77,6 +77,8 @@ private slots:
     void lineBreaking();
     void mixedText_data();
     void mixedText();
+    void longLatinRun_data();
+    void longLatinRun();
     void kanjiDates_data();
     void kanjiDates();
     void letterLayout_data();
@@ -195,6 +197,61 @@ void TypesetTest::mixedText()
         else
             QCOMPARE(g.rotation, 0);
     QCOMPARE(rotated, turned);
+}
+
+void TypesetTest::longLatinRun_data()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QString>("word"); // repeated to the run's length
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("perLine"); // letters on each line but the last, in lines of six cells
+    const auto V = Direction::Vertical;
+    const auto H = Direction::Horizontal;
+    const QString letters = u"abcdefghijklmnopqrstuvwxyz"_s;
+    // Long enough that a piece-by-piece recursion overflows the stack under AddressSanitizer.
+    // clang-format off
+    QTest::newRow("vertical: one word, twelve letters turned to a column") << V << letters << 200000 << 12;
+    QTest::newRow("horizontal: one word, twelve letters to a line")        << H << letters << 200000 << 12;
+    QTest::newRow("vertical: words move whole to the next column")         << V << u"abcd "_s << 99999 << 10;
+    // clang-format on
+}
+
+void TypesetTest::longLatinRun()
+{
+    QFETCH(Direction, direction);
+    QFETCH(QString, word);
+    QFETCH(int, length);
+    QFETCH(int, perLine);
+    QString text;
+    while (text.size() < length)
+        text += word;
+    text.truncate(length);
+    const typeset::Document doc = typeset::layOut(plain(text, direction), grid(3, 6));
+    const bool vertical = direction == Direction::Vertical;
+
+    // Every letter once, in reading order, each line but the last holding the same count.
+    QString read;
+    QList<int> perLineSeen;
+    int lastLine = -1;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        for (const typeset::Glyph &g : doc.pages[p].glyphs) {
+            const int line = p * doc.lines + (vertical ? g.cell.x() : g.cell.y());
+            const int cell = vertical ? g.cell.y() : g.cell.x();
+            QVERIFY2(cell >= 0 && cell < 6, qPrintable(QString::number(cell)));
+            QCOMPARE(g.rotation, vertical ? 90 : 0);
+            if (line != lastLine) {
+                QCOMPARE(line, lastLine + 1);
+                perLineSeen.append(0);
+                lastLine = line;
+            }
+            ++perLineSeen.last();
+            read += doc.text[g.source];
+        }
+    }
+    QCOMPARE(read, text);
+    perLineSeen.removeLast();
+    QCOMPARE(perLineSeen, QList<int>(perLineSeen.size(), perLine));
+    QCOMPARE(perLineSeen.size(), (length - 1) / perLine);
 }
 
 void TypesetTest::kanjiDates_data()
