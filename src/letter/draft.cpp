@@ -1,5 +1,7 @@
 #include "letter/draft.h"
 
+#include "letter/jsonstrict.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,7 +111,9 @@ std::optional<QDate> parseDate(const QString &text, QString &error)
 {
     if (text.isEmpty())
         return QDate();
-    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    // Anchored at the very end: "$" alone would also take a final line feed.
+    static const QRegularExpression iso(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})")));
     const QRegularExpressionMatch match = iso.match(text);
     if (!match.hasMatch()) {
         error = u"日付（date）がYYYY-MM-DDの形ではありません。"_s;
@@ -121,7 +125,24 @@ std::optional<QDate> parseDate(const QString &text, QString &error)
         error = u"日付（date）の%1は存在しない日付です。"_s.arg(text);
         return std::nullopt;
     }
+    if (date < firstDate()) {
+        error = u"日付（date）の%1は1873年1月1日（明治6年1月1日）より前です。"_s.arg(text);
+        return std::nullopt;
+    }
     return date;
+}
+
+// A key as a message may show it: short, and nothing that would break the line or turn it.
+QString shownKey(const QString &key)
+{
+    if (key.isEmpty() || key.size() > 32)
+        return {};
+    for (const QChar c : key) {
+        if (!c.isPrint() || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            return {};
+    }
+    return key;
 }
 
 QString dateValue(QDate date)
@@ -159,11 +180,30 @@ DraftRead fromJson(const QByteArray &input)
     if (utf8.hasError())
         return refused(u"下書きがUTF-8のテキストではありません。"_s);
 
+    // Offsets are counted from the start of the file, the byte-order mark included.
+    const auto fileOffset = [&](qsizetype offset) {
+        return offset + input.size() - bytes.size() + 1;
+    };
+    if (const std::optional<json::Fault> fault = json::checkStrict(bytes)) {
+        const qsizetype at = fileOffset(fault->offset);
+        switch (fault->kind) {
+        case json::Fault::DuplicateKey:
+            return refused(shownKey(fault->key).isEmpty()
+                               ? u"下書きに同じキーが二度あります（%1バイト目）。"_s.arg(at)
+                               : u"下書きにキー「%1」が二度あります（%2バイト目）。"_s.arg(
+                                     shownKey(fault->key), QString::number(at)));
+        case json::Fault::TooDeep:
+            return refused(u"下書きの入れ子が深すぎます（%1バイト目）。"_s.arg(at));
+        case json::Fault::Syntax:
+            return refused(u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(at));
+        }
+    }
+
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return refused(u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(
-            parseError.offset + input.size() - bytes.size() + 1));
+        return refused(
+            u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(fileOffset(parseError.offset)));
     if (!document.isObject())
         return refused(u"下書きがJSONのオブジェクトではありません。"_s);
 

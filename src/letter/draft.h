@@ -2,19 +2,27 @@
 // The draft file: UTF-8 JSON {"format": "tsuzuripo-letter", "version": 1, ...} with one string
 // per part (opening, season, greeting, transition, body, closing_words, closing, date, sender,
 // addressee, honorific, postscript) and the settings "layout" ("vertical"/"horizontal") and "paper"
-// ("B5"/"A4"). A missing key is an empty part; a missing setting is 縦書き on B5. Unknown keys
+// ("B5"/"A4"). Strict RFC 8259 JSON with no key twice in an object; one leading UTF-8 byte-order
+// mark is allowed. A missing key is an empty part; a missing setting is 縦書き on B5. Unknown keys
 // are ignored, so a later version may add some; an unknown value of a known setting is refused,
-// as it may mean a setting this version cannot show. "date" is ISO YYYY-MM-DD, and "" (as
-// written for a letter without a date) or a missing date both mean no date.
+// as it may mean a setting this version cannot show. "date" is ISO YYYY-MM-DD from firstDate() on,
+// and "" (as written for a letter without a date) or a missing date both mean no date.
 #include "letter/letter.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QFileDevice>
 #include <optional>
 
 namespace letter {
 
 inline constexpr qint64 maxDraftBytes = 1 << 20;
+// The first date a draft may hold: the day Japan took up the Gregorian calendar (明治6年1月1日),
+// which the era form assumes. The last is 9999-12-31, as four digits allow.
+inline QDate firstDate()
+{
+    return {1873, 1, 1};
+}
 
 struct DraftRead {
     std::optional<Letter> letter; // empty when the draft is refused

@@ -50,7 +50,7 @@ constexpr int recoveryDelayMs = 1000;
 
 // Shown in the date field for a letter without a date: one day before the first date the era
 // calendar gives (the solar calendar began in Meiji 6).
-const QDate noDate(1872, 12, 31);
+const QDate noDate = letter::firstDate().addDays(-1);
 
 // What an entry shows in the drop-down list, where the field itself receives only its part.
 constexpr int ListTextRole = Qt::UserRole + 1;

@@ -1,6 +1,7 @@
 // The letter pad's model: the writer's rules, the plain text, the draft file and the editor.
 #include "letter/draft.h"
 #include "letter/editor.h"
+#include "letter/jsonstrict.h"
 #include "letter/rules.h"
 #include "sections/designs.h"
 
@@ -109,6 +110,8 @@ private slots:
     void draftDefaultsAndUnknownKeys();
     void badDraftIsRefused_data();
     void badDraftIsRefused();
+    void strictDraftNearMisses_data();
+    void strictDraftNearMisses();
     void draftSizeLimit();
     void readDraftFiles_data();
     void readDraftFiles();
@@ -592,10 +595,14 @@ void LetterTest::draftRoundTrip_data()
     QTest::newRow("every part, horizontal on A4") << whole;
     QTest::newRow("new letter") << Editor([] { return writingDay; }).letter();
     QTest::newRow("empty, no date") << Letter();
-    Letter early;
-    early.date = QDate(645, 7, 17);
-    early.sender = u"  blanks kept  "_s;
-    QTest::newRow("year with fewer digits, blanks kept") << early;
+    Letter first;
+    first.date = firstDate();
+    first.sender = u"  blanks kept  "_s;
+    QTest::newRow("first day of the solar calendar, blanks kept") << first;
+    Letter last;
+    last.date = QDate(9999, 12, 31);
+    last.body = u"\u0000\u001F\u007F\u2028\uFEFF"_s; // written as escapes or as they are
+    QTest::newRow("last day, control characters in the text") << last;
 }
 
 void LetterTest::draftRoundTrip()
@@ -695,6 +702,107 @@ void LetterTest::badDraftIsRefused_data()
 
     QByteArray large = draft(R"("body": ")" + QByteArray(maxDraftBytes, 'x') + R"(")");
     QTest::newRow("over 1 MiB") << large << u"1 MiB"_s;
+
+    QTest::newRow("date with a final line feed")
+        << draft(R"("date": "2026-12-20\n")") << u"YYYY-MM-DD"_s;
+    QTest::newRow("date with a final raw line feed")
+        << draft("\"date\": \"2026-12-20\n\"") << u"JSON"_s;
+    QTest::newRow("day before the solar calendar")
+        << draft(R"("date": "1872-12-31")") << u"1873年1月1日"_s;
+    QTest::newRow("year 1") << draft(R"("date": "0001-01-01")") << u"1873年1月1日"_s;
+    QTest::newRow("five-digit year") << draft(R"("date": "10000-01-01")") << u"YYYY-MM-DD"_s;
+
+    // Not RFC 8259 JSON: the message names the first byte that is wrong, counted from 1.
+    const auto at = [](qsizetype index) {
+        return u"JSONとして読めません（%1バイト目）"_s.arg(index + 1);
+    };
+    const auto row = [&](const char *name, const QByteArray &bytes, qsizetype index) {
+        QTest::newRow(name) << bytes << at(index);
+    };
+    QByteArray bad = draft(R"("body": "本文",)");
+    row("trailing comma", bad, bad.size() - 1);
+    bad = draft(R"("stamp": [1, 2,])");
+    row("trailing comma in an array", bad, bad.indexOf(']'));
+    bad = draft(R"("stamp": {"x": 1 ,})");
+    row("trailing comma in an inner object", bad, bad.indexOf('}'));
+    bad = draft(R"("stamp": [1,,2])");
+    row("empty array element", bad, bad.indexOf(",,") + 1);
+    bad = R"({"format": "tsuzuripo-letter", , "version": 1})";
+    row("empty member", bad, bad.indexOf(", ,") + 2);
+    for (const char control : {'\0', '\t', '\n', '\r', '\x1F'}) {
+        bad = draft(QByteArray("\"body\": \"a") + control + "b\"");
+        QTest::addRow("raw control character 0x%02X in a string", control)
+            << bad << at(bad.lastIndexOf('b') - 1);
+    }
+    bad = draft(QByteArray("\"a\tb\": 1"));
+    row("raw tab in a key", bad, bad.indexOf('\t'));
+    bad = R"({"format": "tsuzuripo-letter", "version": 1.})";
+    row("version 1.", bad, bad.indexOf('}'));
+    const struct {
+        const char *number;
+        int index; // of the first wrong byte within the number, -1 for the byte after it
+    } numbers[] = {{"1.", -1},   {"01", 1},   {"-01", 2},      {".5", 0},        {"1e", -1},
+                   {"1e+", -1},  {"1.e5", 2}, {"+1", 0},       {"-", -1},        {"0x10", 1},
+                   {"1_000", 1}, {"NaN", 0},  {"Infinity", 0}, {"-Infinity", 1}, {"１", 0}};
+    for (const auto &number : numbers) {
+        bad = draft(R"("stamp": )" + QByteArray(number.number));
+        const qsizetype start = bad.indexOf(number.number, bad.indexOf("stamp"));
+        QTest::addRow("number %s", number.number)
+            << bad << at(number.index < 0 ? bad.size() - 1 : start + number.index);
+    }
+    bad = "\xEF\xBB\xBF\xEF\xBB\xBF" + draft({});
+    row("two byte-order marks", bad, 3);
+    bad = draft({}) + "\xEF\xBB\xBF";
+    row("byte-order mark at the end", bad, bad.size() - 3);
+    bad = R"({'format': 'tsuzuripo-letter', 'version': 1})";
+    row("single quotes", bad, 1);
+    bad = R"({format: "tsuzuripo-letter", version: 1})";
+    row("key without quotes", bad, 1);
+    bad = draft(R"("body": "本文" // 注)");
+    row("line comment", bad, bad.indexOf('/'));
+    bad = draft(R"(/* 注 */ "body": "本文")");
+    row("block comment", bad, bad.indexOf('/'));
+    bad = draft(R"("stamp": True)");
+    row("literal in capitals", bad, bad.indexOf('T'));
+    bad = draft(R"("stamp": nul)");
+    row("literal cut short", bad, bad.size() - 1);
+    bad = draft(R"("stamp": undefined)");
+    row("undefined", bad, bad.indexOf("undefined"));
+    bad = draft(R"("body": "\x41")");
+    row("unknown escape", bad, bad.indexOf('x'));
+    bad = draft(R"("body": "\u12")");
+    row("short unicode escape", bad, bad.indexOf(R"(12")") + 2);
+    bad = draft(R"("body": "\U0041")");
+    row("unicode escape in capitals", bad, bad.indexOf('U'));
+    bad = draft("\"body\":\f\"本文\"");
+    row("form feed between tokens", bad, bad.indexOf('\f'));
+    bad = draft("\"body\":\xC2\xA0\"本文\"");
+    row("no-break space between tokens", bad, bad.indexOf('\xC2'));
+    bad = draft("\"body\":\xE3\x80\x80\"本文\"");
+    row("ideographic space between tokens", bad, bad.indexOf('\xE3'));
+    bad = draft({}) + draft({});
+    row("two objects", bad, bad.indexOf("}{") + 1);
+
+    QTest::newRow("a key twice") << draft(R"("body": "一", "sender": "", "body": "二")")
+                                 << u"キー「body」が二度あります"_s;
+    QTest::newRow("format twice")
+        << QByteArray(R"({"format": "x", "format": "tsuzuripo-letter", "version": 1})")
+        << u"キー「format」"_s;
+    QTest::newRow("a key twice, once escaped")
+        << draft(R"("body": "一", "\u0062ody": "二")") << u"キー「body」"_s;
+    QTest::newRow("a key twice in an inner object")
+        << draft(R"("stamp": [{"x": 1, "x": 2}])") << u"キー「x」"_s;
+    QTest::newRow("a key with a line break twice")
+        << draft(R"("a\nb": 1, "a\nb": 2)") << u"同じキーが二度あります"_s;
+    bad = draft(R"("body": "一", "body": "二")");
+    QTest::newRow("a key twice, the second named")
+        << bad << u"（%1バイト目）"_s.arg(bad.lastIndexOf(R"("body")") + 1);
+
+    const QByteArray deep(json::maxDepth, '[');
+    QTest::newRow("nested deeper than the limit")
+        << draft(R"("stamp": )" + deep + QByteArray(json::maxDepth, ']')) << u"入れ子"_s;
+    QTest::newRow("100,000 open brackets")
+        << draft(R"("stamp": )" + QByteArray(100'000, '[')) << u"入れ子"_s;
 }
 
 void LetterTest::badDraftIsRefused()
@@ -712,6 +820,45 @@ void LetterTest::badDraftIsRefused()
     QVERIFY(writeFile(path, bytes));
     QCOMPARE(readDraft(path).error, read.error);
     QCOMPARE(readFile(path), bytes);
+}
+
+void LetterTest::strictDraftNearMisses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("body");
+
+    // JSON numbers have no type: these all are the number 1.
+    for (const char *one : {"1.0", "1e0", "10E-1", "0.1e+1", "100e-2"})
+        QTest::addRow("version %s", one)
+            << QByteArray(R"({"format": "tsuzuripo-letter", "version": )") + one + "}" << QString();
+    QTest::newRow("numbers RFC 8259 allows")
+        << draft(R"("stamp": [0, -0, -0.5, 1E+2, 2e-300, 123456789012345678901234567890])")
+        << QString();
+    QTest::newRow("every blank RFC 8259 allows")
+        << QByteArray(" \t\r\n{\r\n\t\"format\" :\t\"tsuzuripo-letter\" ,\n\"version\":1,"
+                      "\"body\"\n:\n\"本文\"\n}\r\n \t")
+        << u"本文"_s;
+    QTest::newRow("escapes") << draft(R"("body": "\"\\\/\b\f\n\r\t\u00e9\u00C9\ud842\udfb7")")
+                             << u"\"\\/\b\f\n\r\t\u00E9\u00C9𠮷"_s;
+    QTest::newRow("raw DEL, line separator and byte-order mark inside a string")
+        << draft("\"body\": \"\x7F\xE2\x80\xA8\xEF\xBB\xBF\"") << u"\u007F\u2028\uFEFF"_s;
+    QTest::newRow("one key in two objects, keys of another case")
+        << draft(R"("stamp": {"x": 1}, "mark": {"x": 1}, "Body": 1, "BODY": 2, "body": "本文")")
+        << u"本文"_s;
+    QTest::newRow("empty key") << draft(R"("": 1, "body": "本文")") << u"本文"_s;
+    QTest::newRow("nested to the limit")
+        << draft(R"("stamp": )" + QByteArray(json::maxDepth - 1, '[') +
+                 QByteArray(json::maxDepth - 1, ']'))
+        << QString();
+}
+
+void LetterTest::strictDraftNearMisses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, body);
+    const DraftRead read = fromJson(bytes);
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(read.letter->body, body);
 }
 
 void LetterTest::draftSizeLimit()
