@@ -19,14 +19,11 @@ import sys
 import unittest
 
 from harness import Desktop, poll
+from test_pad import APP, PAD, UNSAVED_QUESTION, read
 
-PAD = os.environ.get("BINSEN_BIN", os.path.join(os.path.dirname(__file__), "../../build/bin/tsuzuripo-binsen"))
-APP = "ツヅリポ 便箋"
 DRAFT_TITLE = f"letter.json — {APP}"
 DRAFT_MODIFIED = f"letter.json* — {APP}"
-UNTITLED = f"無題 — {APP}"
 SAVE_ERROR = f"保存できません — {APP}"
-UNSAVED_QUESTION = f"変更を保存しますか — {APP}"
 FILLER = "filler"
 SMALL, LARGE = 0, 1  # below and above Qt's 16 KiB buffer
 
@@ -44,14 +41,6 @@ def draft_bytes(size):
     data = json.dumps(letter(size), ensure_ascii=False, indent=4).encode()
     assert (len(data) < 16384) == (size == SMALL), len(data)
     return data
-
-
-def read(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return f.read()
-    except FileNotFoundError:  # replaced between the listing and the read
-        return ""
 
 
 def fill(directory, free):
