@@ -1,12 +1,12 @@
 #include "letter/draft.h"
 
 #include "letter/jsonstrict.h"
+#include "platform/wholefile.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -264,16 +264,12 @@ QString writeDraft(const Letter &letter, const QString &path,
     if (bytes.size() > maxDraftBytes)
         return u"下書きが1 MiBを超えるため保存できません（この大きさでは開き直せません）。"_s;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return u"保存先にファイルを作れません。"_s;
-    if (permissions && !file.setPermissions(*permissions)) {
-        file.cancelWriting();
-        return u"保存するファイルの権限を設定できません。"_s;
+    platform::WholeFileOptions options;
+    if (permissions) {
+        const int p = permissions->toInt(); // QFileDevice keeps owner, group and others apart
+        options.mode = mode_t(((p >> 6) & 0700) | ((p >> 1) & 070) | (p & 07));
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return u"保存できませんでした（書き込みに失敗しました）。元のファイルはそのままです。"_s;
-    return QString();
+    return platform::writeWholeFile(path, bytes, options);
 }
 
 } // namespace letter

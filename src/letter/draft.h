@@ -36,10 +36,10 @@ DraftRead fromJson(const QByteArray &bytes);
 
 // Reads a file: refuses one over maxDraftBytes without reading it whole.
 DraftRead readDraft(const QString &path);
-// Writes through QSaveFile: the old file stays whole if anything fails. Refuses a letter whose
-// draft would be over maxDraftBytes, since it could not be opened again. `permissions`, when
-// given, are set before anything is written (0600 for a recovery copy). Empty on success, else
-// the error in one line.
+// Written whole or not at all: the old file stays as it was if anything fails. Refuses a letter
+// whose draft would be over maxDraftBytes, since it could not be opened again. `permissions`, when
+// given, are set before anything is written; else an existing draft keeps its own. Empty on
+// success, else the error in one line.
 QString writeDraft(const Letter &letter, const QString &path,
                    std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 

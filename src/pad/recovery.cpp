@@ -1,6 +1,7 @@
 #include "pad/recovery.h"
 
 #include "letter/draft.h"
+#include "platform/wholefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -104,12 +104,10 @@ QString Recovery::write(const letter::Letter &letter, const QString &draftPath)
         return m_error;
     QJsonObject object = QJsonDocument::fromJson(letter::toJson(letter)).object();
     object.insert(QLatin1StringView(draftPathKey), draftPath);
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(QJsonDocument(object).toJson()) < 0 || !file.commit())
-        return file.errorString();
-    return {};
+    platform::WholeFileOptions options;
+    options.mode = 0600;
+    return platform::writeWholeFileAt(m_dirFd, QFile::encodeName(m_base + QStringLiteral(".json")),
+                                      QJsonDocument(object).toJson(), options);
 }
 
 void Recovery::remove()

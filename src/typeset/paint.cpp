@@ -1,14 +1,13 @@
 #include "typeset/paint.h"
 
+#include "platform/wholefile.h"
 #include "typeset/face.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <map>
 
 namespace typeset {
@@ -118,33 +117,46 @@ QPageLayout pageLayout(const Document &document)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF());
 }
 
+namespace {
+
+// The whole PDF in memory first, so that the file is written in one piece or not at all.
+QByteArray pdfBytes(const Document &document, QString &error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setCreator(QStringLiteral("ツヅリポ 便箋"));
+    writer.setPageLayout(pageLayout(document));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        error = QStringLiteral("PDF を組めません");
+        return {};
+    }
+    const QRectF target(0, 0, writer.width(), writer.height());
+    for (int i = 0; i < document.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, document, i, target);
+    }
+    painter.end();
+    return buffer.data();
+}
+
+} // namespace
+
 QString writePdf(const Document &document, const QString &path)
 {
     if (const QString error = unprintable(document); !error.isEmpty())
         return error;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 に書き込めません: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("ツヅリポ 便箋"));
-        writer.setPageLayout(pageLayout(document));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return QStringLiteral("%1 に PDF を書けません").arg(QDir::toNativeSeparators(path));
-        const QRectF target(0, 0, writer.width(), writer.height());
-        for (int i = 0; i < document.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, document, i, target);
-        }
-        painter.end();
-    }
-    if (!file.commit())
-        return QStringLiteral("%1 に書き込めません: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
+    QString error;
+    const QByteArray bytes = pdfBytes(document, error);
+    if (!error.isEmpty())
+        return error;
+    // Only an old PDF (or an empty file) is replaced: a wrong argument must not cost a draft.
+    platform::WholeFileOptions options;
+    options.head = "%PDF-";
+    options.kind = QStringLiteral("PDF");
+    return platform::writeWholeFile(path, bytes, options);
 }
 
 QString print(const Document &document, QPrinter &printer)

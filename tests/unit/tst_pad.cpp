@@ -480,14 +480,31 @@ private slots:
         QVERIFY(m_pad->draftPath().isEmpty());
     }
 
-    void aFailedPdfSaysSoAndLeavesNoFile()
+    void aFailedPdfSaysSoAndChangesNothing_data()
     {
-        const QString path = m_dir.filePath(QStringLiteral("no/such/folder/letter.pdf"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // of a file already there
+        QTest::newRow("a folder that is missing")
+            << QStringLiteral("no/such/folder/letter.pdf") << QByteArray();
+        QTest::newRow("a draft in the PDF's place")
+            << QStringLiteral("letter.pdf")
+            << QByteArray(R"({"format": "tsuzuripo-letter", "version": 1})");
+    }
+    void aFailedPdfSaysSoAndChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString path = m_dir.filePath(name);
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
         std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
         QVERIFY(!m_pad->savePdfTo(path));
         QCOMPARE(answer->name(), QStringLiteral("pdfError"));
         QVERIFY(answer->text().contains(QStringLiteral("letter.pdf")));
-        QVERIFY(!QFile::exists(path));
+        QFile after(path);
+        QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), content);
     }
 
     void recoveryCopyTrailsTheTyping()

@@ -1,0 +1,241 @@
+#include "platform/wholefile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+QString reason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return u"ディスクに空きがありません。"_s;
+    case EDQUOT:
+        return u"ディスクの使用量の上限を超えました。"_s;
+    case EFBIG:
+        return u"ファイルが大きすぎて書けません。"_s;
+    case EROFS:
+        return u"読み取り専用の場所には書けません。"_s;
+    case EACCES:
+    case EPERM:
+        return u"書き込む権限がありません。"_s;
+    case EIO:
+        return u"入出力エラーが起きました。"_s;
+    case ENOENT:
+        return u"保存先のフォルダーがありません。"_s;
+    case ENOTDIR:
+        return u"保存先のパスにフォルダーでないものがあります。"_s;
+    case ENAMETOOLONG:
+        return u"ファイル名が長すぎます。"_s;
+    case ELOOP:
+        return u"リンクをたどれません。"_s;
+    case EISDIR:
+        return u"フォルダーには書けません。"_s;
+    default:
+        if (const char *name = strerrorname_np(error))
+            return u"書き込めません（%1）。"_s.arg(QLatin1StringView(name));
+        return u"書き込めません（エラー %1）。"_s.arg(error);
+    }
+}
+
+// Read once rather than set and reset with umask(), which would race other threads' files.
+mode_t processUmask()
+{
+    static const mode_t mask = [] {
+        mode_t value = 022;
+        if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
+            char line[128];
+            while (std::fgets(line, sizeof line, status)) {
+                if (std::strncmp(line, "Umask:", 6) == 0) {
+                    value = mode_t(std::strtoul(line + 6, nullptr, 8));
+                    break;
+                }
+            }
+            std::fclose(status);
+        }
+        return value;
+    }();
+    return mask;
+}
+
+struct Failure {
+    int error = 0;
+    QString text; // when no errno says it
+};
+
+QString describe(const Failure &failure, bool targetExisted)
+{
+    QString text = failure.text.isEmpty() ? reason(failure.error) : failure.text;
+    if (targetExisted)
+        text += u"元のファイルはそのままです。"_s;
+    return text;
+}
+
+bool startsWith(int directoryFd, const QByteArray &name, const struct stat &seen,
+                const QByteArray &head, Failure &failure)
+{
+    // Non-blocking, in case a FIFO took the file's place since it was looked at.
+    const int fd = ::openat(directoryFd, name.constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        failure.error = errno;
+        return false;
+    }
+    struct stat st {};
+    QByteArray start(head.size(), '\0');
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == seen.st_ino &&
+        st.st_dev == seen.st_dev)
+        got = ::pread(fd, start.data(), size_t(start.size()), 0);
+    else
+        failure.text = u"書き込む前にファイルが入れ替わりました。"_s;
+    if (got < 0 && failure.text.isEmpty())
+        failure.error = errno;
+    ::close(fd);
+    return got == head.size() && start == head;
+}
+
+bool writeAll(int fd, const QByteArray &bytes, Failure &failure)
+{
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            failure.error = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += written;
+        left -= size_t(written);
+    }
+    return true;
+}
+
+// The new file's name: hidden, beside the target, and short enough for any file system.
+QByteArray temporaryName(const QByteArray &name)
+{
+    return '.' + name.left(200) + '.' +
+           QByteArray::number(QRandomGenerator::system()->generate64(), 36) + ".tmp";
+}
+
+} // namespace
+
+QString writeWholeFileAt(int directoryFd, const QByteArray &name, const QByteArray &bytes,
+                         const WholeFileOptions &options)
+{
+    Failure failure;
+    struct stat st {};
+    const bool exists = ::fstatat(directoryFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+        return describe({errno, {}}, false);
+    if (exists) {
+        if (S_ISDIR(st.st_mode))
+            return u"フォルダーなので書けません。"_s;
+        if (S_ISLNK(st.st_mode))
+            return u"リンクなので書けません。"_s;
+        if (!S_ISREG(st.st_mode))
+            return u"通常のファイルではない（FIFOや装置の）ため書けません。"_s;
+        if (::faccessat(directoryFd, name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+            return describe({errno, {}}, true);
+        if (!options.head.isEmpty() && st.st_size > 0 &&
+            !startsWith(directoryFd, name, st, options.head, failure)) {
+            if (failure.error == 0 && failure.text.isEmpty())
+                failure.text = u"%1ではないファイルなので置き換えません。"_s.arg(options.kind);
+            return describe(failure, true);
+        }
+    }
+    const mode_t mode = options.mode ? *options.mode
+                        : exists     ? mode_t(st.st_mode & 0777)
+                                     : mode_t(0666 & ~processUmask());
+
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        temporary = temporaryName(name);
+        fd = ::openat(directoryFd, temporary.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return describe({errno, {}}, exists);
+
+    // As root, someone else's file stays theirs; anyone else makes it their own, as any save.
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    }
+    bool done = true;
+    if (mode != 0600 && ::fchmod(fd, mode) != 0) {
+        failure.error = errno;
+        done = false;
+    }
+    done = done && writeAll(fd, bytes, failure);
+    if (done && ::fsync(fd) != 0) {
+        failure.error = errno;
+        done = false;
+    }
+    // close() is where some file systems report a failed write.
+    if (::close(fd) != 0 && done) {
+        failure.error = errno;
+        done = false;
+    }
+    if (done &&
+        ::renameat(directoryFd, temporary.constData(), directoryFd, name.constData()) != 0) {
+        failure.error = errno;
+        done = false;
+    }
+    if (!done) {
+        ::unlinkat(directoryFd, temporary.constData(), 0);
+        return describe(failure, exists);
+    }
+    // The new name is on disk once the directory is; the file is whole either way.
+    ::fsync(directoryFd);
+    return {};
+}
+
+QString writeWholeFile(const QString &path, const QByteArray &bytes,
+                       const WholeFileOptions &options)
+{
+    QByteArray target = QFile::encodeName(path);
+    if (target.isEmpty())
+        return u"保存先が指定されていません。"_s;
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(target.constData(), resolved))
+            return errno == ENOENT ? u"リンクの先にファイルがありません。"_s : reason(errno);
+        target = resolved;
+    }
+    if (target.endsWith('/'))
+        return u"フォルダーなので書けません。"_s;
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray directory = slash < 0    ? QByteArray(".")
+                                 : slash == 0 ? "/"
+                                              : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+    if (name == "." || name == "..")
+        return u"フォルダーなので書けません。"_s;
+
+    const int directoryFd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryFd < 0)
+        return reason(errno);
+    const QString error = writeWholeFileAt(directoryFd, name, bytes, options);
+    ::close(directoryFd);
+    return error;
+}
+
+} // namespace platform

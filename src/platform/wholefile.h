@@ -1,0 +1,35 @@
+#pragma once
+// Files written whole or not at all. The bytes go to a new file beside the target (0600, made
+// with O_EXCL, never through a link), are synced, and only then take the target's name; any
+// failure removes that file and leaves the target as it was. QtCore only: the letter model, the
+// layout engine and the pad all write through here.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <sys/types.h>
+
+namespace platform {
+
+struct WholeFileOptions {
+    // The written file's mode. Unset: an existing target keeps its own, a new one gets 0666
+    // less the umask.
+    std::optional<mode_t> mode;
+    // Set: an existing target that is not empty is replaced only if it starts with `head`, and
+    // is refused as not being a `kind` otherwise.
+    QByteArray head;
+    QString kind;
+};
+
+// Empty on success, else the error in one line, in Japanese. A link as `path` is followed to
+// the file it names, and that file is checked and replaced as if named itself; a link that
+// leads nowhere is refused. Whatever is not a regular file (a folder, a FIFO, a device) is
+// refused without being opened for writing.
+QString writeWholeFile(const QString &path, const QByteArray &bytes,
+                       const WholeFileOptions &options = {});
+
+// The same for `name` in the open directory `directoryFd`; a link there is refused, not
+// followed.
+QString writeWholeFileAt(int directoryFd, const QByteArray &name, const QByteArray &bytes,
+                         const WholeFileOptions &options = {});
+
+} // namespace platform
