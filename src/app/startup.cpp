@@ -26,7 +26,7 @@ void setUpApplication()
 
 int run(int argc, char **argv)
 {
-    if (!platform::prepareWindowSystem())
+    if (!platform::prepareWindowSystem("tsuzuripo", true))
         return 1;
     // Before Qt is up, so that a second start shows nothing and says nothing.
     if (platform::anotherInstanceRuns())

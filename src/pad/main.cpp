@@ -2,6 +2,7 @@
 #include "pad/commandline.h"
 #include "pad/padwindow.h"
 #include "pad/recovery.h"
+#include "platform/display.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,6 +66,9 @@ int main(int argc, char **argv)
         return pad::printText(parser.value(pad::textOption));
     }
 
+    // The pad keeps no window on top, so it needs no X11 in a Wayland session.
+    if (!platform::prepareWindowSystem("tsuzuripo-binsen", false))
+        return 1;
     QApplication application(argc, argv);
     nameApplication();
     // The file and print dialogs are Qt's own: in Japanese, like the rest of the pad, whatever

@@ -40,21 +40,23 @@ WindowSystem chooseWindowSystem(const EnvironmentLookup &env,
     return hasWayland ? WindowSystem::AsChosen : WindowSystem::None;
 }
 
-bool prepareWindowSystem()
+bool prepareWindowSystem(const char *program, bool needsX11)
 {
     const auto lookup = [](const char *name) { return qgetenv(name); };
     switch (chooseWindowSystem(lookup, canReachX11)) {
     case WindowSystem::AsChosen:
         return true;
     case WindowSystem::X11:
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (needsX11)
+            qputenv("QT_QPA_PLATFORM", "xcb");
         return true;
     case WindowSystem::None:
         break;
     }
-    std::fputs("tsuzuripo: グラフィカルなデスクトップのセッションが必要です"
-               "（ディスプレイに接続できません）。\n",
-               stderr);
+    std::fprintf(stderr,
+                 "%s: グラフィカルなデスクトップのセッションが必要です"
+                 "（ディスプレイに接続できません）。\n",
+                 program);
     return false;
 }
 

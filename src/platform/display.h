@@ -17,8 +17,9 @@ using EnvironmentLookup = std::function<QByteArray(const char *)>;
 WindowSystem chooseWindowSystem(const EnvironmentLookup &env,
                                 const std::function<bool()> &x11Reachable);
 
-// Applies the choice to this process. False, after one line on stderr, when there is no
-// graphical session: Qt would otherwise abort with a core dump.
-bool prepareWindowSystem();
+// Applies the choice to this process. False, after one line on stderr that starts with
+// `program`, when there is no graphical session: Qt would otherwise abort with a core dump.
+// Without needsX11, a Wayland session stays on Wayland.
+bool prepareWindowSystem(const char *program, bool needsX11);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "typeset/face.h"
 
 #include <QFont>
+#include <QtEndian>
 
 namespace typeset {
 
@@ -21,6 +22,38 @@ hb_blob_t *referenceTable(hb_face_t *, hb_tag_t tag, void *userData)
                           table, [](void *p) { delete static_cast<QByteArray *>(p); });
 }
 
+// Every family name (any language) and the PostScript name in the font's `name` table.
+// Fontconfig hands Qt the family name in the desktop's language (IPA明朝 in ja_JP), so the
+// face is known by the names it carries for every language instead.
+QStringList ownNames(const QByteArray &table)
+{
+    const auto *data = reinterpret_cast<const uchar *>(table.constData());
+    const qsizetype size = table.size();
+    const auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(data + at); };
+    if (size < 6)
+        return {};
+    const int count = u16(2);
+    const qsizetype strings = u16(4);
+    QStringList names;
+    for (int i = 0; i < count && 6 + 12 * (i + 1) <= size; ++i) {
+        const qsizetype record = 6 + 12 * i;
+        const int platform = u16(record), encoding = u16(record + 2), nameId = u16(record + 6);
+        const qsizetype length = u16(record + 8), at = strings + u16(record + 10);
+        if ((nameId != 1 && nameId != 6 && nameId != 16) || at + length > size)
+            continue;
+        QString name;
+        if (platform == 0 || platform == 3) {
+            for (qsizetype c = 0; c + 1 < length; c += 2)
+                name.append(QChar(u16(at + c)));
+        } else if (platform == 1 && encoding == 0) {
+            name = QString::fromLatin1(table.constData() + at, length); // Mac Roman: ASCII names
+        }
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
 } // namespace
 
 Face::Private::~Private()
@@ -38,7 +71,7 @@ std::shared_ptr<const Face> Face::open(const QString &family)
     QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
     d->raw = QRawFont::fromFont(font);
-    if (!d->raw.isValid() || d->raw.familyName() != family) {
+    if (!d->raw.isValid() || !ownNames(d->raw.fontTable("name")).contains(family)) {
         d->error = QStringLiteral("書体 %1 が見つかりません").arg(family);
         return std::shared_ptr<const Face>(new Face(std::move(d)));
     }
@@ -52,6 +85,7 @@ std::shared_ptr<const Face> Face::open(const QString &family)
     const int height = extents.ascender - extents.descender;
     // The ideographic em box: the font's extents spread over one em.
     d->ascent = height > 0 ? qreal(extents.ascender) / height : 0.88;
+    d->family = family;
     return std::shared_ptr<const Face>(new Face(std::move(d)));
 }
 
@@ -65,7 +99,7 @@ QString Face::error() const
 }
 QString Face::familyName() const
 {
-    return m_d->raw.familyName();
+    return m_d->family;
 }
 
 } // namespace typeset

@@ -15,6 +15,7 @@ struct Face::Private {
     int upem = 0;
     qreal ascent = 0; // top of the em box above the baseline, in em
     QString error;
+    QString family; // as asked for and found in the font's own names, in any locale
 
     ~Private();
 };

@@ -1,4 +1,5 @@
 """The single-instance rule and the start-up checks under faults, against the real program."""
+import itertools
 import os
 import shutil
 import signal
@@ -8,6 +9,7 @@ import tempfile
 import unittest
 
 from harness import PROGRAM, Desktop, poll
+from test_pad import PAD
 
 TRIALS = 20
 STARTS = 20
@@ -165,15 +167,16 @@ class StressTest(unittest.TestCase):
             "xcb chosen, no server": {"DISPLAY": dead, "QT_QPA_PLATFORM": "xcb"},
             "wayland chosen, no compositor": {"QT_QPA_PLATFORM": "wayland"},
         }
-        for case, extra in cases.items():
-            with self.subTest(case=case):
+        for (case, extra), program in itertools.product(cases.items(), (PROGRAM, PAD)):
+            with self.subTest(case=case, program=os.path.basename(program)):
                 env = {k: v for k, v in self.d.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
                 env.update(extra)
-                r = subprocess.run([PROGRAM], env=env, capture_output=True, text=True, timeout=30)
+                r = subprocess.run([program], env=env, capture_output=True, text=True, timeout=30)
                 self.assertEqual(r.returncode, 1)  # an exit, not a signal: no abort, no core
                 lines = r.stderr.splitlines()
                 self.assertEqual(len(lines), 1, r.stderr)
                 self.assertIn("グラフィカルなデスクトップ", lines[0])
+                self.assertTrue(lines[0].startswith(os.path.basename(program) + ":"), lines[0])
                 self.assertEqual(r.stdout, "")
 
 

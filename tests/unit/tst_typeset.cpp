@@ -97,6 +97,8 @@ private slots:
     void failedPdfLeavesNoFile_data();
     void failedPdfLeavesNoFile();
     void missingFaceIsAnError();
+    void faceKnownByItsOwnNames_data();
+    void faceKnownByItsOwnNames();
 
 private:
     typeset::Settings grid(int lines, int cells) const
@@ -619,6 +621,29 @@ void TypesetTest::missingFaceIsAnError()
     // Nor is a document that was never laid out written as blank pages.
     QVERIFY(!typeset::writePdf(typeset::Document(), dir.filePath(u"a.pdf"_s)).isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(u"a.pdf"_s)));
+}
+
+// Run in ja_JP.UTF-8 as well as C.UTF-8: fontconfig names the face in the locale's language.
+void TypesetTest::faceKnownByItsOwnNames_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("English family name") << u"IPAMincho"_s << true;
+    QTest::newRow("Japanese family name") << u"IPA明朝"_s << true;
+    QTest::newRow("another face of the family") << u"IPAPMincho"_s << true;
+    QTest::newRow("a generic name, not the face") << u"serif"_s << false;
+    QTest::newRow("no such face") << u"No Such Face"_s << false;
+}
+
+void TypesetTest::faceKnownByItsOwnNames()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, found);
+    const auto face = typeset::Face::open(family);
+    QCOMPARE(face->isValid(), found);
+    QCOMPARE(face->error().isEmpty(), found);
+    if (found)
+        QCOMPARE(face->familyName(), family);
 }
 
 QTEST_MAIN(TypesetTest)
