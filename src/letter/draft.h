@@ -26,7 +26,8 @@ struct DraftRead {
 QByteArray toJson(const Letter &letter);
 DraftRead fromJson(const QByteArray &bytes);
 
-// Reads a file: refuses one over maxDraftBytes without reading it whole.
+// Reads a file: refuses one over maxDraftBytes without reading it whole, and anything but a
+// regular file without opening it for long (a FIFO or a device would block or have effects).
 DraftRead readDraft(const QString &path);
 // Writes through QSaveFile: the old file stays whole if anything fails. Refuses a letter whose
 // draft would be over maxDraftBytes, since it could not be opened again. `permissions`, when
