@@ -148,9 +148,9 @@ QByteArray toJson(const Letter &letter)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-DraftRead fromJson(const QByteArray &input)
+DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
 {
-    if (input.size() > maxDraftBytes)
+    if (input.size() > maxBytes)
         return refused(u"下書きが大きすぎます（1 MiBまで）。"_s);
 
     // Editors that add a byte-order mark to UTF-8 are common; it says nothing else.
