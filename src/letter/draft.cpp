@@ -3,12 +3,18 @@
 #include "letter/jsonstrict.h"
 #include "platform/wholefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -164,9 +170,9 @@ QByteArray toJson(const Letter &letter)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-DraftRead fromJson(const QByteArray &input)
+DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
 {
-    if (input.size() > maxDraftBytes)
+    if (input.size() > maxBytes)
         return refused(u"下書きが大きすぎます（1 MiBまで）。"_s);
 
     // Editors that add a byte-order mark to UTF-8 are common; it says nothing else.
@@ -237,19 +243,29 @@ DraftRead fromJson(const QByteArray &input)
 
 DraftRead readDraft(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return refused(u"ファイルが見つかりません。"_s);
-    if (info.isDir())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return refused(errno == EACCES ? u"ファイルを読む権限がありません。"_s
+                                       : u"ファイルが見つかりません。"_s);
+    if (S_ISDIR(st.st_mode))
         return refused(u"フォルダーは下書きとして開けません。"_s);
+    if (!S_ISREG(st.st_mode))
+        return refused(u"通常のファイルではないため、下書きとして開けません。"_s);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(info.isReadable() ? u"ファイルを開けません。"_s
-                                         : u"ファイルを読む権限がありません。"_s);
-    // The size first, and then never more than one byte past the limit: the file may grow, or
-    // be no regular file at all.
-    if (file.size() > maxDraftBytes)
+    // Never blocking, and checked again on what was opened: the name may have been replaced
+    // by a FIFO since.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return refused(errno == EACCES ? u"ファイルを読む権限がありません。"_s
+                                       : u"ファイルを開けません。"_s);
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return refused(u"通常のファイルではないため、下書きとして開けません。"_s);
+    // The size first, and then never more than one byte past the limit: the file may grow.
+    if (st.st_size > maxDraftBytes)
         return refused(u"下書きが大きすぎます（1 MiBまで）。"_s);
     const QByteArray bytes = file.read(maxDraftBytes + 1);
     if (file.error() != QFileDevice::NoError)

@@ -32,9 +32,11 @@ struct DraftRead {
 // Every key is written, empty parts included. A letter whose draft would be over maxDraftBytes
 // still gets its bytes here; writeDraft refuses to save it.
 QByteArray toJson(const Letter &letter);
-DraftRead fromJson(const QByteArray &bytes);
+// `maxBytes` is raised only for the recovery copy, which is no draft the writer handles.
+DraftRead fromJson(const QByteArray &bytes, qint64 maxBytes = maxDraftBytes);
 
-// Reads a file: refuses one over maxDraftBytes without reading it whole.
+// Reads a file: refuses one over maxDraftBytes without reading it whole, and anything but a
+// regular file without opening it for long (a FIFO or a device would block or have effects).
 DraftRead readDraft(const QString &path);
 // Written whole or not at all: the old file stays as it was if anything fails. Refuses a letter
 // whose draft would be over maxDraftBytes, since it could not be opened again. `permissions`, when

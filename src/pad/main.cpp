@@ -82,16 +82,19 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TSUZURIPO_APP_ID)));
     parser.process(application);
 
-    pad::PadWindow window(&QDate::currentDate, pad::Recovery::defaultDirectory());
+    pad::PadWindow window(&QDate::currentDate, pad::Recovery::defaultDirectory(),
+                          pad::Recovery::fallbackDirectory());
     window.show();
     if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
         app::quitAfterFirstFrame(&window);
     const QStringList drafts = parser.positionalArguments();
     QTimer::singleShot(0, &window, [&window, drafts] {
-        if (!drafts.isEmpty())
+        if (!drafts.isEmpty()) {
+            window.warnAboutRecoveryFolder();
             window.openDraft(drafts.constFirst());
-        else
+        } else {
             window.offerRecovery();
+        }
     });
     return QApplication::exec();
 }

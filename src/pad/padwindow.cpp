@@ -166,12 +166,12 @@ void showNote(QLabel *note, std::span<const sections::Entry> entries, int positi
 } // namespace
 
 PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirectory,
-                     QWidget *parent)
-    : QMainWindow(parent), m_editor(std::move(today))
+                     const QString &recoveryFallback, QWidget *parent)
+    : QMainWindow(parent), m_editor(std::move(today)), m_recoveryDirectory(recoveryDirectory)
 {
     setObjectName(QStringLiteral("pad"));
     if (!recoveryDirectory.isEmpty())
-        m_recovery = std::make_unique<Recovery>(recoveryDirectory);
+        m_recovery = std::make_unique<Recovery>(recoveryDirectory, recoveryFallback);
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
     m_recoveryTimer->setSingleShot(true);
@@ -185,11 +185,19 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
 
     build();
     buildMenus();
+    // Said as soon as the letter crosses the limit, not at the next save.
+    m_tooLong = new QLabel(
+        QStringLiteral("手紙が%1 MiBを超えたため、下書きとして保存できません。短くすると保存で"
+                       "きます（復元用の控えは取り続けます）。")
+            .arg(letter::maxDraftBytes >> 20));
+    m_tooLong->setObjectName(QStringLiteral("tooLongWarning"));
+    m_tooLong->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    m_tooLong->setWordWrap(true);
+    m_tooLong->hide();
+    statusBar()->addPermanentWidget(m_tooLong, 1);
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
     m_editor.newLetter();
     markSaved({}, m_editor.letter());
-    if (m_recovery && !m_recovery->isUsable())
-        statusBar()->showMessage(m_recovery->error());
 }
 
 PadWindow::~PadWindow()
@@ -517,6 +525,7 @@ void PadWindow::showLetter()
 
     const bool unsaved = hasUnsavedChanges();
     setWindowModified(unsaved);
+    m_tooLong->setVisible(letter::toJson(l).size() > letter::maxDraftBytes);
     if (!m_recovery || !m_recovery->isUsable())
         return;
     if (!unsaved) {
@@ -745,10 +754,28 @@ void PadWindow::tell(const char *name, const QString &title, const QString &text
     box.exec();
 }
 
+void PadWindow::warnAboutRecoveryFolder()
+{
+    if (!m_recovery || m_recovery->refusal().isEmpty() || m_recoveryWarned)
+        return;
+    m_recoveryWarned = true;
+    QString text = QStringLiteral("復元用の控えを置くフォルダー\n%1\nは安全に使えません。\n%2\n\n")
+                       .arg(m_recoveryDirectory, m_recovery->refusal());
+    if (m_recovery->isUsable())
+        text += QStringLiteral("それまで控えは\n%1\nに置きます。異常終了の後にはここからも復元で"
+                               "きますが、ログアウトや再起動で消えます。")
+                    .arg(m_recovery->directory());
+    else
+        text += QStringLiteral("控えを置ける場所がほかにないため、異常終了すると保存していない変更"
+                               "は失われます。こまめに保存してください。");
+    tell("recoveryFolderWarning", QStringLiteral("復元用のフォルダーを使えません"), text);
+}
+
 void PadWindow::offerRecovery()
 {
     if (!m_recovery)
         return;
+    warnAboutRecoveryFolder();
     const std::optional<Recovery::Orphan> orphan = m_recovery->takeOrphan();
     if (!orphan)
         return;

@@ -29,9 +29,10 @@ class Recovery;
 class PadWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `today` dates a new letter; the recovery copy goes to `recoveryDirectory` (none if empty).
+    // `today` dates a new letter; the recovery copy goes to `recoveryDirectory` (none if empty),
+    // or to `recoveryFallback` when that cannot be used safely.
     PadWindow(std::function<QDate()> today, const QString &recoveryDirectory,
-              QWidget *parent = nullptr);
+              const QString &recoveryFallback = {}, QWidget *parent = nullptr);
     ~PadWindow() override;
 
     letter::Editor &editor() { return m_editor; }
@@ -46,7 +47,10 @@ public slots:
     void copyLetter();
     void print();
     void savePdf();
-    // A copy left by a pad that ended without closing: asks whether to take it up.
+    // Tells the writer, once, when the recovery folder cannot be used safely.
+    void warnAboutRecoveryFolder();
+    // A copy left by a pad that ended without closing: asks whether to take it up (after the
+    // warning above, if any).
     void offerRecovery();
 
     // The dialog-free halves of open and save. False, after telling the writer, on failure.
@@ -73,6 +77,9 @@ private:
     letter::Editor m_editor;
     std::unique_ptr<Recovery> m_recovery;
     QTimer *m_recoveryTimer = nullptr;
+    QString m_recoveryDirectory;
+    bool m_recoveryWarned = false;
+    QLabel *m_tooLong = nullptr;
     QString m_path;
     std::optional<letter::Letter> m_saved; // what the draft on disk holds; none: unknown
 

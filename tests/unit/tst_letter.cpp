@@ -886,8 +886,8 @@ void LetterTest::readDraftFiles_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << u"missing.json"_s << u"見つかりません"_s;
     QTest::newRow("folder") << u"."_s << u"フォルダー"_s;
-    // A device that never ends: only the size limit stops the reading.
-    QTest::newRow("endless device") << u"/dev/zero"_s << u"1 MiB"_s;
+    // A device that never ends is not read at all.
+    QTest::newRow("endless device") << u"/dev/zero"_s << u"通常のファイル"_s;
 }
 
 void LetterTest::readDraftFiles()

@@ -25,7 +25,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -110,17 +117,40 @@ private:
         return widget;
     }
     QString recoveryDir() const { return m_dir.filePath(QStringLiteral("state/tsuzuripo")); }
+    // As XDG's runtime folder: private, and made by the session.
+    QString runtimeDir() const { return m_dir.filePath(QStringLiteral("runtime")); }
+    QString fallbackDir() const { return runtimeDir() + QStringLiteral("/tsuzuripo"); }
     QString preview() { return field<QPlainTextEdit>("preview")->toPlainText(); }
-    void makePad()
+    void makePad(const QString &folder = {})
     {
-        m_pad = std::make_unique<pad::PadWindow>([] { return today; }, recoveryDir());
+        m_pad = std::make_unique<pad::PadWindow>(
+            [] { return today; }, folder.isEmpty() ? recoveryDir() : folder, fallbackDir());
         m_pad->show();
+    }
+    // What a killed pad leaves: its copy, and no lock held. Returns the copy's path.
+    static QString leaveCopy(const QString &folder, const letter::Letter &letter,
+                             const QString &draftPath, const QString &fallback = {})
+    {
+        pad::Recovery gone(folder, fallback);
+        if (!gone.write(letter, draftPath).isEmpty())
+            return {};
+        const QString path = gone.path();
+        QFile::copy(path, path + QStringLiteral(".kept"));
+        gone.remove();
+        QFile::rename(path + QStringLiteral(".kept"), path);
+        return path;
+    }
+    static QStringList files(const QString &folder, const QString &pattern)
+    {
+        return QDir(folder).entryList({pattern}, QDir::Files | QDir::System);
     }
 
 private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(runtimeDir()));
+        QVERIFY(::chmod(QFile::encodeName(runtimeDir()).constData(), 0700) == 0);
         QApplication::clipboard()->clear();
         makePad();
     }
@@ -550,26 +580,35 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("restore") << QStringLiteral("復元する") << true;
-        QTest::newRow("discard") << QStringLiteral("破棄する") << false;
+        QTest::addColumn<bool>("inFallback"); // left by a pad that could not use the folder
+        QTest::addColumn<bool>("tooLong");    // over what a draft may hold
+        QTest::newRow("restore") << QStringLiteral("復元する") << true << false << false;
+        QTest::newRow("discard") << QStringLiteral("破棄する") << false << false << false;
+        QTest::newRow("restore from the fallback")
+            << QStringLiteral("復元する") << true << true << false;
+        QTest::newRow("discard from the fallback")
+            << QStringLiteral("破棄する") << false << true << false;
+        QTest::newRow("restore a letter too long to save")
+            << QStringLiteral("復元する") << true << false << true;
     }
     void theNextStartOffersALeftCopy()
     {
         QFETCH(QString, button);
         QFETCH(bool, restored);
-        // A pad that was killed: its copy stays, its lock went with it.
+        QFETCH(bool, inFallback);
+        QFETCH(bool, tooLong);
         const QString draft = m_dir.filePath(QStringLiteral("元.json"));
         QVERIFY(m_pad->saveDraft(draft));
         typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
-        const letter::Letter typed = m_pad->editor().letter();
-        {
-            pad::Recovery gone(recoveryDir());
-            QVERIFY(gone.write(typed, draft).isEmpty());
-            const QString path = gone.path();
-            QFile::copy(path, path + QStringLiteral(".kept"));
-            gone.remove();
-            QFile::rename(path + QStringLiteral(".kept"), path);
-        }
+        letter::Letter typed = m_pad->editor().letter();
+        if (tooLong)
+            typed.body = QString(400000, u'あ');
+        const QString unusable = m_dir.filePath(QStringLiteral("a file"));
+        if (inFallback)
+            QVERIFY(QFile(unusable).open(QIODevice::WriteOnly));
+        const QString left =
+            leaveCopy(inFallback ? unusable : recoveryDir(), typed, draft, fallbackDir());
+        QVERIFY(left.startsWith(inFallback ? fallbackDir() : recoveryDir()));
         m_pad.reset(); // closes without asking: its destructor removes only its own copy
         makePad();
         std::unique_ptr<Answer> answer(Answer::withText(button));
@@ -580,9 +619,13 @@ private slots:
                  restored ? QStringLiteral("鈴木一郎") : QString());
         QCOMPARE(m_pad->draftPath(), restored ? draft : QString());
         QCOMPARE(m_pad->isWindowModified(), restored);
-        QDir dir(recoveryDir());
-        // Restored, the old copy made way for this pad's own; declined, it is gone.
-        QCOMPARE(dir.entryList({QStringLiteral("*.json")}).size(), restored ? 1 : 0);
+        QCOMPARE(field<QLabel>("tooLongWarning")->isVisible(), tooLong);
+        // Restored, the old copy made way for this pad's own; declined, it is gone. Its lock
+        // goes with it: only this pad's is left.
+        QVERIFY(!QFile::exists(left));
+        QCOMPARE(files(recoveryDir(), QStringLiteral("*.json")).size(), restored ? 1 : 0);
+        QCOMPARE(files(recoveryDir(), QStringLiteral("*.lock")).size(), 1);
+        QCOMPARE(files(fallbackDir(), QStringLiteral("*")), QStringList());
         answer.reset(Answer::with(QMessageBox::Ok));
         m_pad->offerRecovery(); // offered once only
         QVERIFY(answer->name().isEmpty());
@@ -598,6 +641,209 @@ private slots:
         second.offerRecovery();
         QCoreApplication::processEvents();
         QVERIFY(answer->name().isEmpty());
+    }
+
+    void anUnusableFolderIsToldAtStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");  // what is wrong, or what to do
+        QTest::addColumn<bool>("fallback"); // a private runtime folder to keep the copy in
+        QTest::newRow("a link") << QStringLiteral("link") << QStringLiteral("リンクを削除") << true;
+        QTest::newRow("not ours") << QStringLiteral("other owner") << QStringLiteral("別のユーザー")
+                                  << true;
+        QTest::newRow("a file in its place")
+            << QStringLiteral("file") << QStringLiteral("ファイルを移す") << true;
+        QTest::newRow("no permission")
+            << QStringLiteral("mode 000") << QStringLiteral("chmod 700") << true;
+        QTest::newRow("a file in its path")
+            << QStringLiteral("file above") << QStringLiteral("作れません") << true;
+        QTest::newRow("a link, and no private fallback")
+            << QStringLiteral("link") << QStringLiteral("こまめに保存") << false;
+    }
+    void anUnusableFolderIsToldAtStart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        QFETCH(bool, fallback);
+        m_pad.reset();
+        QString folder = recoveryDir();
+        QVERIFY(QDir(folder).removeRecursively()); // the first pad's
+        const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        if (kind == u"link") {
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (kind == u"other owner") {
+            if (::geteuid() == 0) {
+                QVERIFY(QDir().mkpath(folder));
+                QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+            } else {
+                folder = QStringLiteral("/usr"); // a folder of root's, which no write reaches
+            }
+        } else if (kind == u"file") {
+            QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+        } else if (kind == u"mode 000") {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
+        } else if (kind == u"file above") {
+            QVERIFY(QDir(QFileInfo(folder).path()).removeRecursively());
+            QVERIFY(QFile(QFileInfo(folder).path()).open(QIODevice::WriteOnly));
+        }
+        const auto restoreModes = qScopeGuard([&] {
+            ::chmod(QFile::encodeName(recoveryDir()).constData(), 0700);
+            ::chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
+        });
+        if (!fallback) // open to others: no place only the writer can read
+            QVERIFY(::chmod(QFile::encodeName(runtimeDir()).constData(), 0755) == 0);
+
+        makePad(folder);
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        m_pad->offerRecovery();
+        QCOMPARE(answer->name(), QStringLiteral("recoveryFolderWarning"));
+        QVERIFY2(answer->text().contains(folder), qPrintable(answer->text()));
+        QVERIFY2(answer->text().contains(says), qPrintable(answer->text()));
+        QCOMPARE(answer->text().contains(fallbackDir()), fallback);
+        answer.reset(Answer::with(QMessageBox::Ok));
+        m_pad->offerRecovery(); // said once
+        QVERIFY(answer->name().isEmpty());
+
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+        auto *timer = m_pad->findChild<QTimer *>(QStringLiteral("recoveryTimer"));
+        if (fallback) {
+            timer->start(0);
+            QTRY_COMPARE(files(fallbackDir(), QStringLiteral("*.json")).size(), 1);
+            const QString copy =
+                fallbackDir() + u'/' + files(fallbackDir(), QStringLiteral("*.json")).first();
+            QCOMPARE(letter::readDraft(copy).letter, m_pad->editor().letter());
+            QCOMPARE(QFile::permissions(copy), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadUser | QFileDevice::WriteUser);
+        } else {
+            QVERIFY(!timer->isActive());
+            QVERIFY(!QFile::exists(fallbackDir()));
+        }
+        QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    void aLetterTooLongToSaveIsToldAtOnce()
+    {
+        auto *warning = field<QLabel>("tooLongWarning");
+        QVERIFY(!warning->isVisible());
+        // Exactly as long as a draft may be, in three-byte characters and a few of one.
+        const qint64 room = letter::maxDraftBytes - letter::toJson(m_pad->editor().letter()).size();
+        auto *body = field<QPlainTextEdit>("body");
+        typeText(body, QString(room / 3, u'あ') + QString(room % 3, u'a'));
+        QCOMPARE(letter::toJson(m_pad->editor().letter()).size(), letter::maxDraftBytes);
+        QVERIFY(!warning->isVisible());
+        typeText(body, QStringLiteral("a"));
+        QVERIFY(warning->isVisible());
+        QVERIFY(warning->text().contains(QStringLiteral("保存できません")));
+        // Still kept for a crash.
+        m_pad->findChild<QTimer *>(QStringLiteral("recoveryTimer"))->start(0);
+        QTRY_COMPARE(files(recoveryDir(), QStringLiteral("*.json")).size(), 1);
+        QTest::keyClick(body, Qt::Key_Backspace);
+        QVERIFY(!warning->isVisible());
+    }
+
+    void aDraftPathThatIsNoFileDoesNotBlockTheRestore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("a socket") << QStringLiteral("socket");
+        QTest::newRow("a device") << QStringLiteral("device");
+    }
+    void aDraftPathThatIsNoFileDoesNotBlockTheRestore()
+    {
+        QFETCH(QString, kind);
+        QString path = m_dir.filePath(QStringLiteral("draft"));
+        const QByteArray name = QFile::encodeName(path);
+        int socketFd = -1;
+        if (kind == u"fifo") {
+            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        } else if (kind == u"socket") {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), name.size());
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+            QVERIFY(::listen(socketFd, 1) == 0);
+        } else {
+            path = QStringLiteral("/dev/null");
+        }
+        const auto closeSocket = qScopeGuard([socketFd] {
+            if (socketFd >= 0)
+                ::close(socketFd);
+        });
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
+        const letter::Letter typed = m_pad->editor().letter();
+        QVERIFY(!leaveCopy(recoveryDir(), typed, path).isEmpty());
+        m_pad.reset();
+        makePad();
+
+        // Should the restore block on the FIFO, a writer comes after 5 s to set it free.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false, blocked = false;
+        std::thread guard([&] {
+            std::unique_lock lock(mutex);
+            if (done.wait_for(lock, std::chrono::seconds(5), [&] { return finished; }))
+                return;
+            blocked = true;
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        std::unique_ptr<Answer> answer(Answer::withText(QStringLiteral("復元する")));
+        m_pad->offerRecovery();
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        guard.join();
+        QVERIFY(!blocked);
+        QCOMPARE(answer->name(), QStringLiteral("recoveryQuestion"));
+        QCOMPARE(m_pad->editor().letter(), typed);
+        QCOMPARE(m_pad->draftPath(), path);
+        QVERIFY(m_pad->isWindowModified());
+        const letter::DraftRead read = letter::readDraft(path);
+        QVERIFY(!read.letter);
+        QVERIFY2(read.error.contains(QStringLiteral("通常のファイル")), qPrintable(read.error));
+    }
+
+    void staleLocksGoAndLiveOnesStay()
+    {
+        m_pad.reset();
+        pad::Recovery running(recoveryDir()); // holds its lock, has no copy
+        QVERIFY(running.isUsable());
+        QVERIFY(QDir().mkpath(fallbackDir()));
+        // Pads that ended with nothing unsaved, or whose copy was settled but not its lock.
+        const QStringList stale = {recoveryDir() + QStringLiteral("/binsen-1-dead.lock"),
+                                   fallbackDir() + QStringLiteral("/binsen-2-dead.lock")};
+        for (const QString &lock : stale)
+            QVERIFY(QFile(lock).open(QIODevice::WriteOnly));
+        // A killed pad's copy keeps its lock until the offer settles both.
+        letter::Letter unsaved;
+        unsaved.sender = QStringLiteral("鈴木");
+        const QString copy = leaveCopy(recoveryDir(), unsaved, QString());
+        QVERIFY(!copy.isEmpty());
+        const QString besideCopy = copy.chopped(5) + QStringLiteral(".lock");
+        QVERIFY(QFile(besideCopy).open(QIODevice::WriteOnly));
+
+        makePad();
+        for (const QString &lock : stale)
+            QVERIFY2(!QFile::exists(lock), qPrintable(lock));
+        QVERIFY(QFile::exists(besideCopy));
+        const QString runningLock = running.path().chopped(5) + QStringLiteral(".lock");
+        QVERIFY(QFile::exists(runningLock));
+        QCOMPARE(files(recoveryDir(), QStringLiteral("*.lock")).size(), 3); // and the new pad's
+
+        std::unique_ptr<Answer> answer(Answer::withText(QStringLiteral("破棄する")));
+        m_pad->offerRecovery();
+        QCOMPARE(answer->name(), QStringLiteral("recoveryQuestion"));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(!QFile::exists(besideCopy));
+        QVERIFY(QFile::exists(runningLock));
     }
 
     void anUnsafeRecoveryFolderIsRefused()
