@@ -318,7 +318,8 @@ QString Recovery::write(const letter::Letter &letter, const QString &draftPath)
     object.insert(QLatin1StringView(draftPathKey), draftPath);
     platform::WholeFileOptions options;
     options.mode = 0600;
-    return platform::writeWholeFileAt(m_dirFd, QFile::encodeName(m_base + QStringLiteral(".json")),
+    return platform::writeWholeFileAt(m_places.front().fd,
+                                      QFile::encodeName(m_base + QStringLiteral(".json")),
                                       QJsonDocument(object).toJson(), options);
 }
 
