@@ -759,10 +759,10 @@ void PadWindow::warnAboutRecoveryFolder()
     if (!m_recovery || m_recovery->refusal().isEmpty() || m_recoveryWarned)
         return;
     m_recoveryWarned = true;
-    QString text = QStringLiteral("復元用の控えを置くフォルダー\n%1\nは安全に使えません。\n%2\n\n")
+    QString text = QStringLiteral("復元用の控えを置くフォルダー\n%1\nを使えません。\n%2\n\n")
                        .arg(m_recoveryDirectory, m_recovery->refusal());
     if (m_recovery->isUsable())
-        text += QStringLiteral("それまで控えは\n%1\nに置きます。異常終了の後にはここからも復元で"
+        text += QStringLiteral("直るまで、控えは\n%1\nに置きます。異常終了の後にはここからも復元で"
                                "きますが、ログアウトや再起動で消えます。")
                     .arg(m_recovery->directory());
     else

@@ -23,7 +23,8 @@ namespace {
 
 const QLatin1StringView prefix("binsen-");
 const char draftPathKey[] = "draft_path";
-// What a copy may hold beyond its letter: the draft's path, quoted.
+// What a copy holds beyond its letter: the draft's path, at most PATH_MAX bytes and six a
+// character quoted.
 constexpr qint64 copyReadLimit = Recovery::maxCopyBytes + (64 << 10);
 
 QString systemError(int error = errno)

@@ -17,6 +17,7 @@ APP = "ツヅリポ 便箋"
 UNTITLED = f"無題 — {APP}"
 UNTITLED_MODIFIED = f"無題* — {APP}"
 RESTORE_QUESTION = f"手紙を復元しますか — {APP}"
+FOLDER_WARNING = f"復元用のフォルダーを使えません — {APP}"
 UNSAVED_QUESTION = f"変更を保存しますか — {APP}"
 
 # What the keys below make of a new letter of 20 December 2026: the first entry of 初めの挨拶,
@@ -63,13 +64,17 @@ class PadTest(unittest.TestCase):
         cls.d.env.update(TZ="Asia/Tokyo", FAKETIME_DONT_FAKE_MONOTONIC="1",
                          XDG_STATE_HOME=os.path.join(cls.d.tmp, "state"))
         cls.state = os.path.join(cls.d.tmp, "state", "tsuzuripo")
+        cls.fallback = os.path.join(cls.d.runtime, "tsuzuripo")
 
     @classmethod
     def tearDownClass(cls):
         cls.d.stop()
 
     def setUp(self):
+        if os.path.islink(self.state):
+            os.unlink(self.state)
         shutil.rmtree(self.state, ignore_errors=True)
+        shutil.rmtree(self.fallback, ignore_errors=True)
 
     def start(self, title=UNTITLED, args=()):
         library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")[0]
@@ -84,8 +89,32 @@ class PadTest(unittest.TestCase):
             program.wait()
         poll(lambda: not self.d.clients(), what="no windows left")
 
-    def copies(self):
-        return sorted(glob.glob(os.path.join(self.state, "binsen-*.json")))
+    def copies(self, folder=None):
+        return sorted(glob.glob(os.path.join(folder or self.state, "binsen-*.json")))
+
+    def locks(self, folder=None):
+        return sorted(glob.glob(os.path.join(folder or self.state, "binsen-*.lock")))
+
+    def kill_now(self, program):
+        program.send_signal(signal.SIGKILL)
+        program.wait()
+        poll(lambda: not self.d.clients(), what="the killed pad's window gone")
+
+    def answer_folder_warning(self):
+        """The message at start about the recovery folder (its text is read in-process)."""
+        warning = poll(lambda: self.d.window(FOLDER_WARNING), what="the message at start")
+        self.d.key(warning, "Return")
+        poll(lambda: self.d.window(FOLDER_WARNING) is None, what="the message answered")
+
+    def restore(self, sender):
+        """Takes up the offered copy and checks it holds what was typed in 署名."""
+        question = poll(lambda: self.d.window(RESTORE_QUESTION), what="the offer to restore")
+        self.d.key(question, "Return")  # 復元する
+        poll(lambda: self.d.window(UNTITLED_MODIFIED), what="the restored letter, unsaved")
+        self.d.key(self.d.main, "ctrl+shift+c")
+        text = poll(lambda: sender in (self.d.clipboard() or "") and self.d.clipboard(),
+                    what="the restored letter copied")
+        return text.split("\n")[-1]
 
     def fill_letter(self, window):
         d = self.d
@@ -236,17 +265,46 @@ class PadTest(unittest.TestCase):
         self.assertEqual(len(left), 1)
 
         self.start(title=UNTITLED)
-        question = poll(lambda: self.d.window(RESTORE_QUESTION), what="the offer to restore")
-        self.d.key(question, "Return")  # 復元する
-        poll(lambda: self.d.window(UNTITLED_MODIFIED), what="the restored letter, unsaved")
-        self.d.key(self.d.main, "ctrl+shift+c")
-        text = poll(lambda: "Kep" in (self.d.clipboard() or "") and self.d.clipboard(),
-                    what="the restored letter copied")
-        sender = text.split("\n")[-1]
+        sender = self.restore("Kep")
         self.assertTrue(typed.startswith(sender) and sender.startswith("Kep"), sender)
-        # The old copy made way for this pad's own.
+        # The old copy made way for this pad's own, and its lock went with it.
         poll(lambda: self.copies() and self.copies() != left, what="the pad's own copy")
         self.assertFalse(os.path.exists(left[0]))
+        self.assertEqual(len(self.locks()), 1)
+
+    def test_kill_with_the_folder_a_link(self):
+        # A link where the folder should be: followed by no one, and the writer told.
+        elsewhere = os.path.join(self.d.tmp, "elsewhere")
+        os.makedirs(elsewhere, exist_ok=True)
+        os.makedirs(os.path.dirname(self.state), exist_ok=True)
+        os.symlink(elsewhere, self.state)
+        program = self.start()
+        self.answer_folder_warning()
+        self.d.key(self.d.main, "alt+n")
+        self.d.type(self.d.main, "Suzuki")
+        poll(lambda: any('"sender": "Suzuki"' in read(p) for p in self.copies(self.fallback)),
+             what="a copy in the runtime folder")
+        left = self.copies(self.fallback)
+        self.assertEqual(os.stat(left[0]).st_mode & 0o777, 0o600)
+        self.assertEqual(os.stat(self.fallback).st_mode & 0o777, 0o700)
+        self.kill_now(program)
+
+        self.start()
+        self.answer_folder_warning()
+        self.assertEqual(self.restore("Suzuki"), "Suzuki")
+        poll(lambda: self.copies(self.fallback) and self.copies(self.fallback) != left,
+             what="the pad's own copy in the runtime folder")
+        self.assertFalse(os.path.exists(left[0]))
+        self.assertEqual(len(self.locks(self.fallback)), 1)
+        self.assertEqual(os.listdir(elsewhere), [])
+
+    def test_stale_lock_of_a_killed_pad_goes(self):
+        # Killed with nothing unsaved: a lock and no copy, which the next start removes.
+        self.kill_now(self.start())
+        stale = self.locks()
+        self.assertEqual((len(stale), self.copies()), (1, []))
+        self.start()
+        poll(lambda: len(self.locks()) == 1 and self.locks() != stale, what="only the new pad's lock")
 
     def test_closing_with_unsaved_changes_asks(self):
         program = self.start()

@@ -643,6 +643,29 @@ private slots:
         QVERIFY(answer->name().isEmpty());
     }
 
+    void everyCopyWrittenIsOffered()
+    {
+        // A letter exactly at the copy's limit, with the longest draft path there is, quoted
+        // at its longest; one character more is refused when written, not when read back.
+        letter::Letter letter;
+        const qint64 room = pad::Recovery::maxCopyBytes - letter::toJson(letter).size();
+        letter.body = QString(room / 3, u'あ') + QString(room % 3, u'a');
+        QCOMPARE(letter::toJson(letter).size(), pad::Recovery::maxCopyBytes);
+        const QString draftPath = u'/' + QString(4094, QChar(1));
+        letter::Letter over = letter;
+        over.body += u'a';
+        QVERIFY(!pad::Recovery(recoveryDir()).write(over, draftPath).isEmpty());
+        const QString left = leaveCopy(recoveryDir(), letter, draftPath);
+        QVERIFY(!left.isEmpty());
+
+        pad::Recovery next(recoveryDir());
+        const std::optional<pad::Recovery::Orphan> orphan = next.takeOrphan();
+        QVERIFY(orphan);
+        QCOMPARE(orphan->path, left);
+        QVERIFY(orphan->letter == letter);
+        QCOMPARE(orphan->draftPath, draftPath);
+    }
+
     void anUnusableFolderIsToldAtStart_data()
     {
         QTest::addColumn<QString>("kind");
