@@ -201,6 +201,10 @@ DraftRead fromJson(const QByteArray &input)
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    // Past the checks above, only a number beyond a double's range (1e400, 1e-400) is left.
+    if (parseError.error == QJsonParseError::IllegalNumber)
+        return refused(u"下書きに読めない大きさの数があります（%1バイト目）。"_s.arg(
+            fileOffset(parseError.offset)));
     if (parseError.error != QJsonParseError::NoError)
         return refused(
             u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(fileOffset(parseError.offset)));
