@@ -50,11 +50,14 @@ bench: test-build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_typeset
 	/usr/bin/python3 bench/startup.py $(BUILD)/bin/tsuzuripo-binsen $(BUILD)/bin/bare_window $${RUNS:-15}
 	sh bench/inprocess.sh ./$(BUILD)/bin/bench_pad
+	sh bench/inprocess.sh ./$(BUILD)/bin/bench_drafts
 
-# The random run at full length; SEED=n replays a run.
+# The random run at full length, then 50,000 fuzzed drafts; SEED=n replays a run.
 soak: test-build
 	TSUZURIPO_EVENTS=10000 TSUZURIPO_SEED=$${SEED:-20261220} QT_QPA_PLATFORM=offscreen \
 		./$(BUILD)/bin/tst_random -maxwarnings 0
+	TSUZURIPO_EVENTS=50000 TSUZURIPO_SEED=$${SEED:-20261220} QT_QPA_PLATFORM=offscreen \
+		./$(BUILD)/bin/tst_fuzz_drafts -maxwarnings 0
 
 # A .deb for Debian 12 in $(BUILD)/; install it with: apt-get install ./$(BUILD)/tsuzuripo_*.deb
 package: build

@@ -193,11 +193,13 @@ DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
     if (const std::optional<json::Fault> fault = json::checkStrict(bytes)) {
         const qsizetype at = fileOffset(fault->offset);
         switch (fault->kind) {
-        case json::Fault::DuplicateKey:
-            return refused(shownKey(fault->key).isEmpty()
+        case json::Fault::DuplicateKey: {
+            const QString key = shownKey(fault->key);
+            return refused(key.isEmpty()
                                ? u"下書きに同じキーが二度あります（%1バイト目）。"_s.arg(at)
                                : u"下書きにキー「%1」が二度あります（%2バイト目）。"_s.arg(
-                                     shownKey(fault->key), QString::number(at)));
+                                     key, QString::number(at)));
+        }
         case json::Fault::TooDeep:
             return refused(u"下書きの入れ子が深すぎます（%1バイト目）。"_s.arg(at));
         case json::Fault::Syntax:
@@ -207,6 +209,10 @@ DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    // Past the checks above, only a number beyond a double's range (1e400, 1e-400) is left.
+    if (parseError.error == QJsonParseError::IllegalNumber)
+        return refused(u"下書きに読めない大きさの数があります（%1バイト目）。"_s.arg(
+            fileOffset(parseError.offset)));
     if (parseError.error != QJsonParseError::NoError)
         return refused(
             u"下書きがJSONとして読めません（%1バイト目）。"_s.arg(fileOffset(parseError.offset)));

@@ -783,6 +783,11 @@ void LetterTest::badDraftIsRefused_data()
     bad = draft({}) + draft({});
     row("two objects", bad, bad.indexOf("}{") + 1);
 
+    // Valid JSON, but no double holds them.
+    for (const char *number : {"1e400", "-1e400", "1e-400"})
+        QTest::addRow("number %s", number)
+            << draft(R"("stamp": )" + QByteArray(number)) << u"読めない大きさの数"_s;
+
     QTest::newRow("a key twice") << draft(R"("body": "一", "sender": "", "body": "二")")
                                  << u"キー「body」が二度あります"_s;
     QTest::newRow("format twice")

@@ -294,6 +294,22 @@ private slots:
         QVERIFY(field<QLabel>("dateText")->text().isEmpty());
     }
 
+    // Every day the field offers can be saved and opened again: no earlier, no later.
+    void theDateFieldOffersTheDaysADraftHolds()
+    {
+        auto *date = field<QDateEdit>("date");
+        const QString path = m_dir.filePath(QStringLiteral("日付.json"));
+        for (const QDate day : {date->minimumDate().addDays(1), date->maximumDate()}) {
+            date->setDate(day);
+            QCOMPARE(m_pad->editor().letter().date, day);
+            std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+            QVERIFY(m_pad->saveDraft(path));
+            QVERIFY(m_pad->openDraft(path));
+            QCOMPARE(answer->text(), QString());
+            QCOMPARE(date->date(), day);
+        }
+    }
+
     void theHonorificFollowsTheName()
     {
         typeText(field<QLineEdit>("addressee"), QStringLiteral("山田太郎"));

@@ -1,6 +1,7 @@
 // A seeded random user: clicks, picks, types, copies, clears, opens and closes every window,
 // checking after each event what must always hold. TSUZURIPO_SEED and TSUZURIPO_EVENTS set the
 // run; the seed is printed so that a failure can be replayed.
+#include "seededrun.h"
 #include "testutil.h"
 
 #include <QMenuBar>
@@ -49,12 +50,7 @@ private:
 
 void RandomTest::randomRun()
 {
-    const quint32 seed = qEnvironmentVariableIsSet("TSUZURIPO_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("TSUZURIPO_SEED"))
-                             : 20261220u;
-    const int events = qEnvironmentVariableIsSet("TSUZURIPO_EVENTS")
-                           ? qEnvironmentVariableIntValue("TSUZURIPO_EVENTS")
-                           : 1000;
+    const auto [seed, events] = seededRun(1000);
     qInfo("seed %u, %d events", seed, events);
     random.seed(seed);
     program = freshProgram();
