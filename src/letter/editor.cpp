@@ -1,5 +1,6 @@
 #include "letter/editor.h"
 
+#include "letter/draft.h"
 #include "letter/rules.h"
 #include "sections/designs.h"
 
@@ -145,8 +146,8 @@ void Editor::setSeason(const QString &text)
 
 void Editor::setDate(QDate date)
 {
-    // A draft keeps its date as four digits.
-    if (date.isValid() && (date.year() < 1 || date.year() > 9999))
+    // Only a date the draft can hold and open again.
+    if (date.isValid() && (date < firstDate() || date.year() > 9999))
         return;
     const bool follows = seasonFollowsDate();
     update([date, follows](Letter &letter) {

@@ -545,8 +545,10 @@ void LetterTest::changedOncePerEditAndModifiedTracked()
     QCOMPARE(editor.letter().season, u"歳末のみぎり、"_s);
     QVERIFY(editor.isModified());
 
-    // A year a draft could not hold is refused.
+    // A date a draft could not hold is refused.
     editor.setDate(QDate(10000, 1, 1));
+    QCOMPARE(editor.letter().date, QDate(2026, 12, 24));
+    editor.setDate(QDate(1872, 12, 31));
     QCOMPARE(editor.letter().date, QDate(2026, 12, 24));
     QCOMPARE(changed.count(), 2);
 
