@@ -79,6 +79,10 @@ class Desktop:
             self.env.pop(key, None)
         self.env.update(LC_ALL=LOCALE, XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp,
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
+        # A locale the system lacks would leave every program in C without a word.
+        missing = subprocess.run(["locale"], env=self.env, capture_output=True, text=True).stderr
+        if missing:
+            raise RuntimeError(f"no locale {LOCALE}: {missing}")
         self.processes = []
         self.bus = SessionBus(self.env)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address

@@ -36,7 +36,7 @@ INSTALLED += [
 
 
 # The tools' reports are read by their words, which readelf (for one) translates in the locale
-# the tests run in; a LOCPATH for that locale would hide C.UTF-8.
+# the tests run in; C.UTF-8 is the system's own, without that locale's LOCPATH.
 TOOLS_ENV = {k: v for k, v in os.environ.items() if k != "LOCPATH"} | {"LC_ALL": "C.UTF-8"}
 
 

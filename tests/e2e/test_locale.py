@@ -17,8 +17,8 @@ LOCALES = ("C.UTF-8", "ja_JP.UTF-8")
 
 
 def in_locale(env, name):
-    """env for a program in the locale `name`. A LOCPATH (where the test setup made ja_JP.UTF-8
-    privately) would hide the system's C.UTF-8; glibc takes an empty one as none."""
+    """env for a program in the locale `name`. C.UTF-8 is the system's own: it is read without the
+    LOCPATH of a privately made ja_JP.UTF-8 (glibc takes an empty one as none)."""
     return dict(env, LC_ALL=name, **({"LOCPATH": ""} if name == "C.UTF-8" else {}))
 
 
