@@ -23,7 +23,9 @@ if [ "$(id -u)" -eq 0 ] && [ -f /etc/locale.gen ] && command -v locale-gen >/dev
             echo "$name $charset" >>/etc/locale.gen
         fi
     fi
-    locale-gen
+    # Without --keep-existing, locale-gen removes every locale of the machine while it makes
+    # them all again.
+    locale-gen --keep-existing
     available && exit 0
 fi
 
