@@ -10,7 +10,7 @@ fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n"
 package_pkgs="dpkg-dev file"
 test_pkgs="$package_pkgs python3 xvfb xauth openbox xdotool xclip x11-utils faketime
 desktop-file-utils appstream lintian python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-daemon
-weston xwayland qt6-wayland poppler-utils util-linux mount"
+weston xwayland qt6-wayland poppler-utils util-linux mount locales x11-apps"
 
 pkgs=$build_pkgs
 case "${1:-}" in

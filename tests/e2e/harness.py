@@ -16,6 +16,10 @@ from layouts import BUTTON_HEIGHT, BUTTON_LEFT, BUTTON_OPENING, BUTTON_WIDTH
 
 PROGRAM = os.environ.get("TSUZURIPO_BIN", os.path.join(os.path.dirname(__file__), "../../build/bin/tsuzuripo"))
 
+# The locale of the desktop's programs: ctest runs every file in ja_JP.UTF-8, and some again in
+# C.UTF-8 (tests/in-locale.sh).
+LOCALE = os.environ.get("TSUZURIPO_LOCALE", "C.UTF-8")
+
 MESSAGE_TITLE = "メッセージ"
 NORMAL = "現在は「ノーマル」状態です"
 TOPMOST = "現在は「常に手前に表示」状態です"
@@ -73,8 +77,12 @@ class Desktop:
         self.env = dict(os.environ)
         for key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
             self.env.pop(key, None)
-        self.env.update(LC_ALL="C.UTF-8", XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp,
+        self.env.update(LC_ALL=LOCALE, XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp,
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
+        # A locale the system lacks would leave every program in C without a word.
+        missing = subprocess.run(["locale"], env=self.env, capture_output=True, text=True).stderr
+        if missing:
+            raise RuntimeError(f"no locale {LOCALE}: {missing}")
         self.processes = []
         self.bus = SessionBus(self.env)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address

@@ -33,6 +33,19 @@ def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
+def application(pid):
+    """The program's node on the accessibility bus, once it has joined it."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    return poll(lambda: next((a for a in desktop if a is not None and a.get_process_id() == pid), None),
+                timeout=30, what="the program on the accessibility bus")
+
+
+def shown_window(pid):
+    """The program's one window on the screen, as a reader finds it."""
+    app = application(pid)
+    return poll(lambda: next((f for f in app if f is not None and showing(f)), None), what="its window")
+
+
 class ScreenReaderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -51,10 +64,7 @@ class ScreenReaderTest(unittest.TestCase):
     def start(self, **env):
         env = dict(ACCESSIBLE_ENV, DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"], **env)
         self.program = self.d.start(env=env)
-        desktop = pyatspi.Registry.getDesktop(0)
-        self.app = poll(lambda: next((a for a in desktop if a is not None
-                                      and a.get_process_id() == self.program.pid), None),
-                        timeout=30, what="the program on the accessibility bus")
+        self.app = application(self.program.pid)
 
     def stop(self):
         self.program.kill()

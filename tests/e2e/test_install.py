@@ -35,8 +35,13 @@ INSTALLED += [
 ]
 
 
+# The tools' reports are read by their words, which readelf (for one) translates in the locale
+# the tests run in; C.UTF-8 is the system's own, without that locale's LOCPATH.
+TOOLS_ENV = {k: v for k, v in os.environ.items() if k != "LOCPATH"} | {"LC_ALL": "C.UTF-8"}
+
+
 def run(argv, **kw):
-    return subprocess.run(argv, capture_output=True, text=True, timeout=300, **kw)
+    return subprocess.run(argv, capture_output=True, text=True, timeout=300, env=TOOLS_ENV, **kw)
 
 
 def png_header(path):

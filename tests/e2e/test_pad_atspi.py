@@ -7,7 +7,7 @@ import unittest
 import pyatspi
 
 from harness import Desktop, poll
-from test_atspi import ACCESSIBLE_ENV, descendants, showing
+from test_atspi import ACCESSIBLE_ENV, descendants, showing, shown_window
 from test_pad import PAD, UNTITLED
 
 FIELDS = ["頭語", "時候", "初めの挨拶", "起語", "本文", "締めの言葉", "結語", "日付", "署名", "宛名",
@@ -39,12 +39,7 @@ class PadReaderTest(unittest.TestCase):
         env = dict(ACCESSIBLE_ENV, DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"])
         program = self.d.start(program=PAD, title=UNTITLED, env=env)
         try:
-            desktop = pyatspi.Registry.getDesktop(0)
-            app = poll(lambda: next((a for a in desktop if a is not None
-                                     and a.get_process_id() == program.pid), None),
-                       timeout=30, what="the pad on the accessibility bus")
-            frame = poll(lambda: next((f for f in app if f is not None and showing(f)), None),
-                         what="the pad's window")
+            frame = shown_window(program.pid)
             self.assertEqual(frame.name, "無題")
             nodes = list(descendants(frame))
             # A reader speaks a field's label from its labelled-by relation (the buddy); on
