@@ -68,7 +68,8 @@ def inside(plan):
     if plan.get("free") is not None:
         fill(mount, plan["free"])
     if plan.get("readonly"):
-        subprocess.run(["mount", "-o", "remount,ro", mount], check=True)
+        # Read-only as a mount, not by mode: root writes past any mode.
+        subprocess.run(["mount", "-o", "remount,bind,ro", mount], check=True)
     if plan.get("devices_readonly"):  # a wrong replace cannot reach the real device
         subprocess.run(["mount", "-o", "remount,bind,ro", "/dev"], check=True)
     child = subprocess.Popen(plan["argv"])
