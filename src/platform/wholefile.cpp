@@ -179,7 +179,7 @@ QString writeWholeFileAt(int directoryFd, const QByteArray &name, const QByteArr
         ::fchown(fd, st.st_uid, st.st_gid) != 0) {
     }
     bool done = true;
-    if (mode != 0600 && ::fchmod(fd, mode) != 0) {
+    if (::fchmod(fd, mode) != 0) { // the umask may have taken bits from the 0600
         failure.error = errno;
         done = false;
     }
