@@ -174,12 +174,12 @@ QString writeWholeFileAt(int directoryFd, const QByteArray &name, const QByteArr
     if (fd < 0)
         return describe({errno, {}}, exists);
 
-    // As root, someone else's file stays theirs; anyone else makes it their own, as any save.
     if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
         ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Only root can keep someone else's file theirs; anyone else's save makes it their own.
     }
     bool done = true;
-    if (mode != 0600 && ::fchmod(fd, mode) != 0) {
+    if (::fchmod(fd, mode) != 0) { // the umask may have taken bits from the 0600
         failure.error = errno;
         done = false;
     }

@@ -25,12 +25,13 @@ DRAFT_TITLE = f"letter.json — {APP}"
 DRAFT_MODIFIED = f"letter.json* — {APP}"
 SAVE_ERROR = f"保存できません — {APP}"
 FILLER = "filler"
-SMALL, LARGE = 0, 1  # below and above Qt's 16 KiB buffer
+SMALL, MEDIUM, LARGE = 800, 9000, 18000  # bytes, about: below, below and above Qt's 16 KiB buffer
+SIZES = {SMALL: "small", MEDIUM: "medium", LARGE: "large"}
 
 
 def letter(size):
-    """A whole draft: about 800 bytes, or over 16 KiB (and a PDF over 300 KiB)."""
-    body = "先日は大変お世話になりました。" if size == SMALL else "".join(chr(0x4E00 + i) for i in range(6000))
+    """A whole draft of about `size` bytes (a large one makes a PDF over 300 KiB)."""
+    body = "先日は大変お世話になりました。" if size == SMALL else "".join(chr(0x4E00 + i) for i in range(size // 3))
     return {"format": "tsuzuripo-letter", "version": 1, "opening": "拝啓", "season": "師走の候、",
             "greeting": "時下益々ご清祥のこととお慶び申し上げます。", "transition": "さて", "body": body,
             "closing_words": "まずはご挨拶まで。", "closing": "敬具", "date": "2026-12-20",
@@ -39,7 +40,7 @@ def letter(size):
 
 def draft_bytes(size):
     data = json.dumps(letter(size), ensure_ascii=False, indent=4).encode()
-    assert (len(data) < 16384) == (size == SMALL), len(data)
+    assert (len(data) < 16384) == (size != LARGE), len(data)
     return data
 
 
@@ -68,7 +69,8 @@ def inside(plan):
     if plan.get("free") is not None:
         fill(mount, plan["free"])
     if plan.get("readonly"):
-        subprocess.run(["mount", "-o", "remount,ro", mount], check=True)
+        # Read-only as a mount, not by mode: root writes past any mode.
+        subprocess.run(["mount", "-o", "remount,bind,ro", mount], check=True)
     if plan.get("devices_readonly"):  # a wrong replace cannot reach the real device
         subprocess.run(["mount", "-o", "remount,bind,ro", "/dev"], check=True)
     child = subprocess.Popen(plan["argv"])
@@ -209,8 +211,8 @@ class FaultTest(unittest.TestCase):
         self.assertEqual([n for n in self.left() if n != FILLER], ["letter.json"])  # no temporary file
 
     def test_draft_on_a_full_disk(self):
-        for size, free in ((SMALL, 0), (LARGE, 0), (LARGE, 4096)):
-            with self.subTest(size="small" if size == SMALL else "large", free=free):
+        for size, free in ((SMALL, 0), (MEDIUM, 4096), (LARGE, 0), (LARGE, 4096)):
+            with self.subTest(size=SIZES[size], free=free):
                 self.setUp()
                 self.failed_save_keeps_everything(draft_bytes(size), free=free)
             self.doCleanups()  # one pad at a time, whatever the last one did
@@ -233,7 +235,7 @@ class FaultTest(unittest.TestCase):
     def test_pdf_on_a_full_disk(self):
         for size, free, readonly in ((SMALL, 0, False), (LARGE, 0, False), (LARGE, 8192, False),
                                      (LARGE, None, True)):
-            with self.subTest(size="small" if size == SMALL else "large", free=free, readonly=readonly):
+            with self.subTest(size=SIZES[size], free=free, readonly=readonly):
                 self.setUp()
                 draft, made = self.pdf(size)
                 with open(made, "rb") as f:
@@ -301,8 +303,8 @@ class FaultTest(unittest.TestCase):
         return sorted(glob.glob(f"/proc/{pad}/root{self.mount}/state/tsuzuripo/binsen-*.json"))
 
     def test_recovery_copy_on_a_full_disk(self):
-        for size, free in ((SMALL, 0), (LARGE, 0), (LARGE, 4096)):
-            with self.subTest(size="small" if size == SMALL else "large", free=free):
+        for size, free in ((SMALL, 0), (MEDIUM, 4096), (LARGE, 0), (LARGE, 4096)):
+            with self.subTest(size=SIZES[size], free=free):
                 self.setUp()
                 self.recovery_copy_kept(size, free)
             self.doCleanups()
@@ -318,7 +320,7 @@ class FaultTest(unittest.TestCase):
                     what="a good recovery copy")[0]
         with open(copy, "rb") as f:
             good = f.read()
-        self.assertEqual(len(good) < 16384, size == SMALL, len(good))
+        self.assertEqual(len(good) < 16384, size != LARGE, len(good))
         folder = os.path.dirname(copy)
         fill(f"/proc/{pad}/root{self.mount}", free)
         watch = Inotify(folder)

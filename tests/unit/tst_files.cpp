@@ -122,6 +122,8 @@ void FilesTest::refusedTargetsStayAsTheyWere_data()
     // Opened for writing, a FIFO without a reader would block the program for good.
     QTest::newRow("a FIFO") << u"fifo"_s << u"通常のファイルではない"_s;
     QTest::newRow("a link to a FIFO") << u"link to fifo"_s << u"通常のファイルではない"_s;
+    // As with any editor, a file its owner made read-only is not saved over.
+    QTest::newRow("a read-only draft") << u"read-only draft"_s << u"権限"_s;
 }
 
 void FilesTest::refusedTargetsStayAsTheyWere()
@@ -137,6 +139,11 @@ void FilesTest::refusedTargetsStayAsTheyWere()
         QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
     else if (kind.endsWith(u"fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    if (kind.startsWith(u"read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes over any mode");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    }
     QString path = target;
     if (kind.contains(u"link")) {
         path = dir.filePath(u"out.pdf"_s);

@@ -420,11 +420,25 @@ private slots:
         QCOMPARE(again.readAll(), content);
     }
 
+    void aFailedSaveKeepsTheChanges_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder that is missing") << QStringLiteral("no/such/folder/a.json");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        // Opened for writing, it would wait for a reader for ever.
+        QTest::newRow("a FIFO") << QStringLiteral("fifo");
+    }
     void aFailedSaveKeepsTheChanges()
     {
+        QFETCH(QString, target);
+        const QString path = m_dir.filePath(target);
+        if (target == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        if (target == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木"));
         std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
-        QVERIFY(!m_pad->saveDraft(m_dir.filePath(QStringLiteral("no/such/folder/a.json"))));
+        QVERIFY(!m_pad->saveDraft(path));
         QCOMPARE(answer->name(), QStringLiteral("saveError"));
         QVERIFY(m_pad->isWindowModified());
         QVERIFY(m_pad->draftPath().isEmpty());
