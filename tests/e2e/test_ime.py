@@ -200,7 +200,8 @@ class ImeTest(unittest.TestCase):
         ]
         for what, typed, romaji, kana, converted, clicked, where, holds, other in rows:
             with self.subTest(what):
-                self.focus(typed, clear=True)
+                for label in dict.fromkeys((clicked, typed)):  # the typed field last, focused
+                    self.focus(label, clear=True)
                 if typed == "本文":  # a committed word first, so the click lands before it
                     self.type_kana("watasiha", "わたしは")
                     self.assertEqual(self.convert("わたしは"), "私は")
@@ -216,8 +217,6 @@ class ImeTest(unittest.TestCase):
                 self.assertEqual(self.field(typed, fields=fields)["text"], expected)
                 self.assertEqual(self.field(clicked, fields=fields)["text"], other)
                 self.assertEqual(self.field(PREVIEW, role="text", fields=fields)["text"].count(word), 1)
-                for label in {typed, clicked}:
-                    self.focus(label, clear=True)
 
     def wait_for_the_second_commit(self, commits):
         """ibus 1.5 answers Qt's reset with the word again; the checks are about that copy.
