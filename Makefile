@@ -2,8 +2,8 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build configure test-build run check check-asan soak bench package install deps \
-	test-deps clean
+.PHONY: all build configure test-build run check check-ime check-asan soak bench package install \
+	deps test-deps clean
 
 all: build
 
@@ -32,6 +32,15 @@ run: build
 
 check: test-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Japanese typed into the pad through ibus and Mozc, in both locales. Its own target: it needs
+# the input method's packages, and takes a minute or two per locale.
+check-ime: test-build
+	@sh scripts/deps.sh ime
+	for locale in ja_JP.UTF-8 C.UTF-8; do \
+		TSUZURIPO_IME_LOCALE=$$locale BINSEN_BIN=$(BUILD)/bin/tsuzuripo-binsen \
+		/usr/bin/python3 tests/e2e/test_ime.py -v || exit 1; \
+	done
 
 # The in-process suites, the random run among them, under ASan and UBSan. Any report fails.
 ASAN_BUILD := build-asan

@@ -3,6 +3,7 @@
 #include "letter/draft.h"
 #include "letter/rules.h"
 #include "pad/pagepreview.h"
+#include "pad/preeditguard.h"
 #include "pad/recovery.h"
 #include "sections/designs.h"
 #include "typeset/paint.h"
@@ -55,6 +56,16 @@ const QDate noDate = letter::firstDate().addDays(-1);
 // What an entry shows in the drop-down list, where the field itself receives only its part.
 constexpr int ListTextRole = Qt::UserRole + 1;
 constexpr int PositionRole = Qt::UserRole;
+
+// Digits straight from the keys: an input method's full-width digits are no date. The spin box
+// answers for its line edit, which takes input methods whatever its attribute says.
+class DateField : public QDateEdit {
+public:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return query == Qt::ImEnabled ? QVariant(false) : QDateEdit::inputMethodQuery(query);
+    }
+};
 
 class EntryDelegate : public QStyledItemDelegate {
 public:
@@ -195,6 +206,7 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
     m_tooLong->setWordWrap(true);
     m_tooLong->hide();
     statusBar()->addPermanentWidget(m_tooLong, 1);
+    new PreeditGuard(this);
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
     m_editor.newLetter();
     markSaved({}, m_editor.letter());
@@ -256,7 +268,7 @@ void PadWindow::build()
     addField(closing, QStringLiteral("結語"), QStringLiteral("C"), m_closing);
 
     QFormLayout *post = group(column, QStringLiteral("後付け"));
-    m_date = new QDateEdit;
+    m_date = new DateField;
     m_date->setObjectName(QStringLiteral("date"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));

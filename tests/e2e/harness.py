@@ -51,6 +51,32 @@ def px(twips):
     return (twips + 7) // 15
 
 
+def end(process):
+    """Asks a process to end, and kills it if it has not after five seconds."""
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def start_xvfb(popen, args=()):
+    """An Xvfb on a free display, started with popen(argv, **kw); returns (process, DISPLAY)."""
+    read, write = os.pipe()
+    process = popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     "-noreset", *args], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read)
+    return process, ":" + number.decode().strip()
+
+
 class SessionBus:
     """A private D-Bus session bus, as a desktop session has. Without one, Qt autolaunches a bus
     through the X display, and that bus outlives the program and can stall the next start."""
@@ -86,7 +112,6 @@ class Desktop:
         self.processes = []
         self.bus = SessionBus(self.env)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
-        read, write = os.pipe()
         auth = []
         if authority:
             self.cookie = os.urandom(16).hex()
@@ -95,18 +120,7 @@ class Desktop:
             # The server takes every cookie in its file, whatever display the entry names.
             subprocess.run(["xauth", "-q", "-f", self.server_auth, "add", ":0", ".", self.cookie], check=True)
             auth = ["-auth", self.server_auth]
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset", *auth], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.xvfb, self.env["DISPLAY"] = start_xvfb(subprocess.Popen, auth)
         if authority:
             self.env["XAUTHORITY"] = self.authority_file(os.path.join(self.tmp, "client.auth"))
         # Openbox names itself on the root window before its event loop runs, and a window
@@ -135,12 +149,7 @@ class Desktop:
                 p.wait()
         self.bus.stop()
         for p in (self.wm, self.xvfb):
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+            end(p)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     # --- the program -------------------------------------------------------------------------

@@ -338,6 +338,101 @@ private slots:
         QCOMPARE(body->textCursor().position(), 2);
     }
 
+    // Only the date turns an input method away: its full-width digits are no date.
+    void onlyTheDateTakesNoInputMethod_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("date") << QStringLiteral("date") << false;
+        QTest::newRow("sender") << QStringLiteral("sender") << true;
+        QTest::newRow("body") << QStringLiteral("body") << true;
+        QTest::newRow("opening") << QStringLiteral("opening") << true;
+    }
+    void onlyTheDateTakesNoInputMethod()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, enabled);
+        QWidget *widget = m_pad->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        widget->setFocus();
+        QTRY_COMPARE(QGuiApplication::focusObject(), widget);
+        // What Qt asks the focused field before it lets an input method at the keys.
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(widget, &query);
+        QCOMPARE(query.value(Qt::ImEnabled).toBool(), enabled);
+    }
+
+    // A word still being converted, then a click or a focus move: the word is entered once,
+    // where it was typed, and the copy ibus commits after Qt's reset goes nowhere. A word
+    // typed afterwards is the writer's and is kept.
+    void aMoveDuringAConversionLeavesTheWordOnce_data()
+    {
+        QTest::addColumn<QString>("typedIn");
+        QTest::addColumn<QString>("before"); // committed text already in the field
+        QTest::addColumn<QString>("movedTo");
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QString>("typedHolds");
+        QTest::addColumn<QString>("movedToHolds");
+        QTest::addColumn<QString>("thenHolds"); // once the same word is typed there again
+        const QString word = QStringLiteral("たなか"), none;
+        // clang-format off
+        QTest::newRow("署名, a click in 宛名")  << "sender"  << none << "addressee" << true  << word << none << word;
+        QTest::newRow("署名, Tab to 宛名")      << "sender"  << none << "addressee" << false << word << none << word;
+        QTest::newRow("頭語, a click in 署名")  << "opening" << none << "sender"    << true  << word << none << word;
+        QTest::newRow("本文, a click before it") << "body"   << "私は" << "body"    << true
+                                                << "私はたなか" << "私はたなか" << "たなか私はたなか";
+        // clang-format on
+    }
+    void aMoveDuringAConversionLeavesTheWordOnce()
+    {
+        QFETCH(QString, typedIn);
+        QFETCH(QString, before);
+        QFETCH(QString, movedTo);
+        QFETCH(bool, byClick);
+        QFETCH(QString, typedHolds);
+        QFETCH(QString, movedToHolds);
+        QFETCH(QString, thenHolds);
+        const auto text = [](QWidget *w) {
+            if (auto *box = qobject_cast<QComboBox *>(w))
+                return box->lineEdit()->text();
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                return line->text();
+            return qobject_cast<QPlainTextEdit *>(w)->toPlainText();
+        };
+        QWidget *typed = m_pad->findChild<QWidget *>(typedIn);
+        QWidget *moved = m_pad->findChild<QWidget *>(movedTo);
+        QVERIFY(typed && moved);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        typed->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), typed);
+        if (auto *box = qobject_cast<QComboBox *>(typed))
+            box->lineEdit()->clear();
+        if (!before.isEmpty())
+            typeText(typed, before);
+
+        const QString word = QStringLiteral("たなか");
+        QInputMethodEvent preedit(word, {});
+        QApplication::sendEvent(typed, &preedit);
+        if (byClick) {
+            auto *area = qobject_cast<QPlainTextEdit *>(moved);
+            QWidget *target = area ? area->viewport() : moved;
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+        } else {
+            moved->setFocus(Qt::TabFocusReason);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), moved);
+        typeText(moved, word); // what ibus sends after the reset
+        QCOMPARE(text(typed), typedHolds);
+        QCOMPARE(text(moved), movedToHolds);
+        QCOMPARE(preview().count(word), 1);
+
+        QInputMethodEvent again(word, {});
+        QApplication::sendEvent(moved, &again);
+        typeText(moved, word);
+        QCOMPARE(text(moved), thenHolds);
+    }
+
     void copyPutsExactlyTheLetterAsPlainText()
     {
         choose(field<QComboBox>("greeting"), sections::form4.entries[0].phrase.toString());
