@@ -11,9 +11,9 @@ package_pkgs="dpkg-dev file"
 test_pkgs="$package_pkgs python3 xvfb xauth openbox xdotool xclip x11-utils faketime
 desktop-file-utils appstream lintian python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-daemon
 weston xwayland qt6-wayland poppler-utils util-linux mount locales x11-apps"
-# make check-ime: typing through ibus and Mozc (Qt's ibus input context is in libqt6gui6), the
+# make check-ime: typing through ibus and Mozc (Qt's ibus input context comes with Qt itself), the
 # bus watched with dbus-monitor, and a locale made with localedef.
-ime_pkgs="ibus ibus-mozc mozc-server libqt6gui6 locales dbus-bin"
+ime_pkgs="ibus ibus-mozc mozc-server locales dbus-bin"
 
 pkgs=$build_pkgs
 case "${1:-}" in
