@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -91,6 +92,14 @@ void PlatformTest::lockDirectory()
     QFETCH(QString, runtime);
     QFETCH(QString, temp);
     QFETCH(QString, expected);
+    // The next row's temporary folder must not be made inside this row's, which is gone by then.
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const auto restoreTemp = qScopeGuard([&] {
+        if (oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    });
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString runtimeDir = base.path() + u"/runtime"_s;
