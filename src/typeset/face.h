@@ -5,6 +5,9 @@
 
 #include <QRawFont>
 #include <hb.h>
+#include <mutex>
+
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace typeset {
 
@@ -16,7 +19,15 @@ struct Face::Private {
     qreal ascent = 0; // top of the em box above the baseline, in em
     QString error;
 
+    // The same tables as a FreeType face, for cairo's PDF; made on first use, as only the PDF
+    // needs it.
+    cairo_font_face_t *pdfFace() const;
+
     ~Private();
+
+private:
+    mutable std::once_flag m_pdfOnce;
+    mutable cairo_font_face_t *m_pdfFace = nullptr;
 };
 
 } // namespace typeset

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <map>
@@ -45,6 +44,8 @@ void drawRun(QPainter &painter, const QRawFont &font, const QList<quint32> &ids,
     painter.drawGlyphRun(QPointF(), run);
 }
 
+} // namespace
+
 QString unprintable(const Document &document)
 {
     if (!document.error.isEmpty())
@@ -53,8 +54,6 @@ QString unprintable(const Document &document)
         return QStringLiteral("組版されていない文書です");
     return {};
 }
-
-} // namespace
 
 void paintPage(QPainter &painter, const Document &document, int page, const QRectF &target)
 {
@@ -120,27 +119,15 @@ QPageLayout pageLayout(const Document &document)
 
 QString writePdf(const Document &document, const QString &path)
 {
-    if (const QString error = unprintable(document); !error.isEmpty())
+    QString error;
+    const QByteArray bytes = pdfBytes(document, &error);
+    if (bytes.isEmpty())
         return error;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("%1 に書き込めません: %2")
             .arg(QDir::toNativeSeparators(path), file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("ツヅリポ 便箋"));
-        writer.setPageLayout(pageLayout(document));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return QStringLiteral("%1 に PDF を書けません").arg(QDir::toNativeSeparators(path));
-        const QRectF target(0, 0, writer.width(), writer.height());
-        for (int i = 0; i < document.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, document, i, target);
-        }
-        painter.end();
-    }
+    file.write(bytes);
     if (!file.commit())
         return QStringLiteral("%1 に書き込めません: %2")
             .arg(QDir::toNativeSeparators(path), file.errorString());

@@ -51,6 +51,8 @@ struct Document {
     int lines = 0;                    // columns (vertical) or lines (horizontal) per page
     int cells = 0;                    // cells per line
     QString text;                     // the parts as set (the vertical date in kanji), joined by LF
+    QString title;                    // the addressee and the date, as a PDF names itself
+    QString author;                   // the sender
     QList<Page> pages;                // at least one
     std::shared_ptr<const Face> face; // the glyph ids are this face's
     QString error;                    // set when the face could not be opened; pages are then blank

@@ -1,4 +1,5 @@
 // The layout engine: where each character of a letter lands, what it is drawn with, and the PDF.
+#include "sampleletter.h"
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
@@ -67,6 +68,22 @@ QString run(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A letter with something of every kind the page sets: marks and their vertical forms, small
+// kana, 縦中横, turned Latin with a space, the kanji date, and more than one page of it.
+letter::Letter everyKind(Direction direction)
+{
+    return sampleLetter(direction,
+                        u"来年の「新年会」は1月12日（月）に、Tokyo Stationホテルで開きます。"
+                        u"ちょっとしたコーヒーの会ですが、『会報』の2026年号もお持ちします……。"_s,
+                        600);
+}
+
+QString withoutSpace(QString s)
+{
+    s.removeIf([](QChar c) { return c.isSpace(); });
+    return s;
+}
+
 } // namespace
 
 class TypesetTest : public QObject {
@@ -93,6 +110,12 @@ private slots:
     void paintsIntoAnyTarget();
     void pdf_data();
     void pdf();
+    void pdfTextIsTheLetter_data();
+    void pdfTextIsTheLetter();
+    void pdfNamesTheLetter_data();
+    void pdfNamesTheLetter();
+    void pdfLooksLikeThePreview_data();
+    void pdfLooksLikeThePreview();
     void printsWithTheSamePainter();
     void failedPdfLeavesNoFile_data();
     void failedPdfLeavesNoFile();
@@ -558,7 +581,8 @@ void TypesetTest::pdf()
     const QString path = dir.filePath(u"手紙.pdf"_s);
     QCOMPARE(typeset::writePdf(doc, path), QString());
     const QString fonts = run(u"pdffonts"_s, {path});
-    QVERIFY2(fonts.contains(QRegularExpression(u"\\nIPAMincho +CID TrueType +\\S+ +yes"_s)),
+    QVERIFY2(fonts.contains(
+                 QRegularExpression(u"\\n([A-Z]{6}\\+)?IPAMincho +CID TrueType +\\S+ +yes"_s)),
              qPrintable(fonts));
     const QString info = run(u"pdfinfo"_s, {path});
     QVERIFY2(info.contains(u"Page size:       "_s + pageSize), qPrintable(info));
@@ -566,6 +590,132 @@ void TypesetTest::pdf()
              qPrintable(info));
     // Nothing but the PDF is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"手紙.pdf"_s});
+}
+
+void TypesetTest::pdfTextIsTheLetter_data()
+{
+    QTest::addColumn<letter::Letter>("letter");
+    QTest::newRow("vertical") << everyKind(Direction::Vertical);
+    QTest::newRow("horizontal") << everyKind(Direction::Horizontal);
+    letter::Letter marks = plain(u"「ちょっと」、『コーヒー』（速報）……ゃゅょ。"_s);
+    QTest::newRow("vertical forms and small kana") << marks;
+}
+
+void TypesetTest::pdfTextIsTheLetter()
+{
+    QFETCH(letter::Letter, letter);
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(letter, s);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.pdf"_s);
+    QCOMPARE(typeset::writePdf(doc, path), QString());
+    // In the order the content is drawn: column by column, turned words in their place.
+    const QString text = run(u"pdftotext"_s, {u"-raw"_s, path, u"-"_s});
+    QVERIFY2(!text.contains(u'\t'), qPrintable(text));
+    QCOMPARE(withoutSpace(text), withoutSpace(doc.text));
+}
+
+void TypesetTest::pdfNamesTheLetter_data()
+{
+    QTest::addColumn<QString>("addressee");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("title");
+    // clang-format off
+    QTest::newRow("addressee and date") << u"鈴木一郎"_s << u"山田太郎"_s << u"鈴木一郎様　令和8年12月20日"_s;
+    QTest::newRow("no addressee: the date") << QString() << u"山田太郎"_s << u"令和8年12月20日"_s;
+    QTest::newRow("no sender: no author") << u"鈴木一郎"_s << QString() << u"鈴木一郎様　令和8年12月20日"_s;
+    // clang-format on
+}
+
+void TypesetTest::pdfNamesTheLetter()
+{
+    QFETCH(QString, addressee);
+    QFETCH(QString, sender);
+    QFETCH(QString, title);
+    letter::Letter l;
+    l.body = u"お元気ですか"_s;
+    l.date = QDate(2026, 12, 20);
+    l.addressee = addressee;
+    l.honorific = addressee.isEmpty() ? QString() : u"様"_s;
+    l.sender = sender;
+    typeset::Settings s;
+    s.face = m_face;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.pdf"_s);
+    QCOMPARE(typeset::writePdf(typeset::layOut(l, s), path), QString());
+    QMap<QString, QString> info;
+    for (const QString &line : run(u"pdfinfo"_s, {path}).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0)
+            info[line.left(colon)] = line.mid(colon + 1).trimmed();
+    }
+    QCOMPARE(info.value(u"Title"_s), title);
+    QCOMPARE(info.value(u"Author"_s), sender);
+    QCOMPARE(info.value(u"Creator"_s), u"ツヅリポ 便箋"_s);
+}
+
+void TypesetTest::pdfLooksLikeThePreview_data()
+{
+    QTest::addColumn<letter::Letter>("letter");
+    QTest::addColumn<int>("page");
+    QTest::newRow("vertical, first page") << everyKind(Direction::Vertical) << 0;
+    QTest::newRow("vertical, last page") << everyKind(Direction::Vertical) << -1;
+    QTest::newRow("horizontal, first page") << everyKind(Direction::Horizontal) << 0;
+}
+
+// The PDF as poppler draws it and the page as the preview paints it, at twice the page's size in
+// points, in blocks of 4 × 4 pixels so that antialiasing does not count.
+void TypesetTest::pdfLooksLikeThePreview()
+{
+    QFETCH(letter::Letter, letter);
+    QFETCH(int, page);
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(letter, s);
+    if (page < 0)
+        page = int(doc.pages.size()) - 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.pdf"_s);
+    QCOMPARE(typeset::writePdf(doc, path), QString());
+    const QString number = QString::number(page + 1);
+    run(u"pdftoppm"_s, {u"-r"_s, u"144"_s, u"-gray"_s, u"-f"_s, number, u"-l"_s, number,
+                        u"-singlefile"_s, path, dir.filePath(u"page"_s)});
+    const QImage pdf =
+        QImage(dir.filePath(u"page.pgm"_s)).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(pdf.size(), (doc.pageSize * 2).toSize());
+
+    QImage preview(pdf.size(), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    QPainter painter(&preview);
+    typeset::paintPage(painter, doc, page, preview.rect());
+    painter.end();
+    const QImage painted = preview.convertToFormat(QImage::Format_Grayscale8);
+
+    constexpr int block = 4;
+    int inked = 0;
+    int differing = 0;
+    for (int by = 0; by + block <= pdf.height(); by += block) {
+        for (int bx = 0; bx + block <= pdf.width(); bx += block) {
+            int a = 0;
+            int b = 0;
+            for (int y = by; y < by + block; ++y) {
+                for (int x = bx; x < bx + block; ++x) {
+                    a += pdf.constScanLine(y)[x];
+                    b += painted.constScanLine(y)[x];
+                }
+            }
+            a /= block * block;
+            b /= block * block;
+            if (a < 160 || b < 160)
+                ++inked;
+            if (std::abs(a - b) > 64)
+                ++differing;
+        }
+    }
+    QVERIFY2(inked > 200, qPrintable(QString::number(inked)));
+    QVERIFY2(differing * 50 < inked,
+             qPrintable(u"%1 of %2 inked blocks differ"_s.arg(differing).arg(inked)));
 }
 
 void TypesetTest::printsWithTheSamePainter()
