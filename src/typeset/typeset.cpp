@@ -98,16 +98,21 @@ public:
     Shaper(const Shaper &) = delete;
     Shaper &operator=(const Shaper &) = delete;
 
-    void shape(const QString &text, qreal scale, std::vector<Unit> &units,
+    void shape(const QString &paragraph, qreal scale, std::vector<Unit> &units,
                std::vector<Shaped> &glyphs)
     {
+        const QString text = m_vertical ? uprightMarks(paragraph) : paragraph;
         const int n = int(text.size());
         int i = 0;
         while (i < n) {
-            if (isLatin(text[i].unicode())) {
+            if (m_vertical && isMark(text[i].unicode())) {
+                // What uprightMarks left as it is: a pair, side by side in one cell.
+                latinWord(text, i, i + 2, scale, true, units, glyphs);
+                i += 2;
+            } else if (isLatin(text[i].unicode())) {
                 int j = i;
                 // Spaces inside a Latin run stay with it; a word ends after its spaces.
-                while (j < n && (isLatin(text[j].unicode()) ||
+                while (j < n && (isWordLetter(text[j].unicode()) ||
                                  (text[j] == u' ' && j + 1 < n && isLatin(text[j + 1].unicode()))))
                     ++j;
                 latinRun(text, i, j, scale, units, glyphs);
@@ -123,6 +128,26 @@ public:
     }
 
 private:
+    static bool isMark(char16_t c) { return c == u'!' || c == u'?'; }
+    bool isWordLetter(char16_t c) const { return isLatin(c) && !(m_vertical && isMark(c)); }
+
+    // Vertically ! and ? stand upright at full width, and two of them (!!, ?!, !?) side by
+    // side: every other ! or ? becomes its full-width form, drawn in its place.
+    static QString uprightMarks(const QString &text)
+    {
+        QString out = text;
+        for (qsizetype i = 0; i < text.size();) {
+            qsizetype j = i;
+            while (j < text.size() && isMark(text[j].unicode()))
+                ++j;
+            if (j - i != 2)
+                for (qsizetype k = i; k < j; ++k)
+                    out[k] = QChar(text[k].unicode() == u'!' ? u'！' : u'？');
+            i = std::max(j, i + 1);
+        }
+        return out;
+    }
+
     // Vertically everything keeps to whole cells; horizontally half-width text keeps its width,
     // as a blank half cell after it would read as a space.
     qreal cellsFor(qreal width) const

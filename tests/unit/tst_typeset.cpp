@@ -101,6 +101,8 @@ private slots:
     void letterLayout_data();
     void letterLayout();
     void addresseeIsASizeLarger();
+    void uprightMarksAreFullWidth_data();
+    void uprightMarksAreFullWidth();
     void verticalAlternates_data();
     void verticalAlternates();
     void paperGrid_data();
@@ -199,6 +201,12 @@ void TypesetTest::mixedText_data()
     QTest::newRow("a word longer than a column is cut") << V << u"https://a.example/x"_s
                                                           << u"[ht][tp][s:][//][a.][ex]/[am][pl][e/]x"_s
                                                           << u"https://a.example/x"_s;
+    QTest::newRow("! upright in a cell of its own")  << V << u"あ!い"_s    << u"あ!い"_s         << u""_s;
+    QTest::newRow("!! side by side in one cell")     << V << u"あ!!い"_s   << u"あ[!!]い"_s      << u""_s;
+    QTest::newRow("?! side by side in one cell")     << V << u"あ?!い"_s   << u"あ[?!]い"_s      << u""_s;
+    QTest::newRow("!? side by side in one cell")     << V << u"あ!?い"_s   << u"あ[!?]い"_s      << u""_s;
+    QTest::newRow("three marks: each upright")       << V << u"あ?!?い"_s  << u"あ?!?い"_s       << u""_s;
+    QTest::newRow("a word's ! stands after it")      << V << u"Yes!い"_s   << u"[Ye]s!い"_s      << u"Yes"_s;
     QTest::newRow("a tab sets as a blank cell")     << V << u"あ\tい"_s   << u"あ　い"_s        << u""_s;
     QTest::newRow("full-width digits stay upright")  << V << u"あ１２３"_s << u"あ１２３"_s      << u""_s;
     QTest::newRow("horizontal: digits at half width") << H << u"あ123い"_s << u"あ[12][3い]"_s   << u""_s;
@@ -414,6 +422,30 @@ void TypesetTest::addresseeIsASizeLarger()
     QVERIFY(glyphs[2].size > doc.cell);
     // The larger glyphs keep their own pitch: they do not overlap.
     QVERIFY(glyphs[3].position.y() - glyphs[2].position.y() >= glyphs[2].size);
+}
+
+void TypesetTest::uprightMarksAreFullWidth_data()
+{
+    QTest::addColumn<QString>("ascii");
+    QTest::addColumn<QString>("fullWidth");
+    QTest::newRow("!") << u"あ!"_s << u"あ！"_s;
+    QTest::newRow("?") << u"あ?"_s << u"あ？"_s;
+    QTest::newRow("!!!") << u"あ!!!"_s << u"あ！！！"_s;
+}
+
+// Drawn with the full-width glyph, in the same place; the text keeps the ASCII mark.
+void TypesetTest::uprightMarksAreFullWidth()
+{
+    QFETCH(QString, ascii);
+    QFETCH(QString, fullWidth);
+    const typeset::Document a = typeset::layOut(plain(ascii), grid(1, 6));
+    const typeset::Document b = typeset::layOut(plain(fullWidth), grid(1, 6));
+    QCOMPARE(a.pages[0].glyphs.size(), b.pages[0].glyphs.size());
+    for (qsizetype i = 0; i < a.pages[0].glyphs.size(); ++i) {
+        QCOMPARE(a.pages[0].glyphs[i].id, b.pages[0].glyphs[i].id);
+        QCOMPARE(a.pages[0].glyphs[i].position, b.pages[0].glyphs[i].position);
+    }
+    QCOMPARE(a.text, ascii + u'\n');
 }
 
 void TypesetTest::verticalAlternates_data()
