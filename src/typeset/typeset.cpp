@@ -23,6 +23,8 @@ constexpr qreal linePitch = 32;        // points: 1.6 cells from one column to t
 constexpr qreal sideMargin = 48;       // points, at least, left and right of the grid
 constexpr qreal headMargin = 60;       // points, at least, above and below the grid
 constexpr qreal addresseeScale = 1.25; // 宛名 and 敬称, a size larger
+constexpr qreal quarterEm = 0.25;      // between Japanese and Latin
+constexpr qreal wordSpace = 1.0 / 3;   // between Latin words set in vertical text
 
 // JLReq's characters not starting a line (cl-02 to cl-07, cl-09 to cl-11), strict set.
 bool mayNotStart(char16_t c)
@@ -62,7 +64,7 @@ struct Shaped {
     quint32 id;
     qreal dx; // from the unit's origin, in cells, on the page's axes
     qreal dy;
-    qreal cellAlong; // where the glyph's cell begins along the line, in cells
+    qreal along; // where the glyph's own space begins along the line, in cells from the unit's
     int rotation;
     int source; // in the paragraph
 };
@@ -74,6 +76,10 @@ struct Unit {
     qreal advance; // along the line, in cells
     int glyphBegin;
     int glyphEnd;
+    // Space before and after it, in cells, taken only between two units on one line.
+    qreal before = 0;
+    qreal after = 0;
+    bool breakBefore = false; // a line may begin here, whatever the line breaker says
 };
 
 enum class Align { Head, Foot };
@@ -93,6 +99,8 @@ public:
     Shaper(const Face::Private &face, bool vertical, int lineCells)
         : m_face(face), m_vertical(vertical), m_lineCells(lineCells), m_buffer(hb_buffer_create())
     {
+        if (hb_font_get_nominal_glyph(face.hbFont, u'-', &m_hyphen))
+            m_hyphenWidth = qreal(hb_font_get_glyph_h_advance(face.hbFont, m_hyphen)) / face.upem;
     }
     ~Shaper() { hb_buffer_destroy(m_buffer); }
     Shaper(const Shaper &) = delete;
@@ -103,23 +111,45 @@ public:
     {
         const QString text = m_vertical ? uprightMarks(paragraph) : paragraph;
         const int n = int(text.size());
+        // Japanese beside Latin, with any ASCII spaces between them: a quarter em (JLReq 3.2.6).
+        auto spaceBeside = [&](int k, int step) {
+            while (k >= 0 && k < n && text[k] == u' ')
+                k += step;
+            const bool japanese =
+                k >= 0 && k < n && !isLatin(text[k].unicode()) && text[k].isLetterOrNumber();
+            return m_vertical && japanese ? quarterEm * scale : 0;
+        };
         int i = 0;
         while (i < n) {
-            if (m_vertical && isMark(text[i].unicode())) {
+            if (m_vertical && text[i] == u' ') {
+                int j = i;
+                while (j < n && text[j] == u' ')
+                    ++j;
+                // Beside Latin the quarter em stands for them; elsewhere a quarter em too,
+                // never a whole cell.
+                const bool besideLatin = (i > 0 && isLatin(text[i - 1].unicode())) ||
+                                         (j < n && isLatin(text[j].unicode()));
+                if (!besideLatin)
+                    units.push_back(
+                        {i, j, 0, int(glyphs.size()), int(glyphs.size()), quarterEm * scale});
+                i = j;
+            } else if (m_vertical && isMark(text[i].unicode())) {
                 // What uprightMarks left as it is: a pair, side by side in one cell.
                 latinWord(text, i, i + 2, scale, true, units, glyphs);
                 i += 2;
             } else if (isLatin(text[i].unicode())) {
                 int j = i;
-                // Spaces inside a Latin run stay with it; a word ends after its spaces.
-                while (j < n && (isWordLetter(text[j].unicode()) ||
-                                 (text[j] == u' ' && j + 1 < n && isLatin(text[j + 1].unicode()))))
+                // Spaces inside a Latin run stay with it.
+                while (j < n &&
+                       (isWordLetter(text[j].unicode()) ||
+                        (text[j] == u' ' && j + 1 < n && isWordLetter(text[j + 1].unicode()))))
                     ++j;
-                latinRun(text, i, j, scale, units, glyphs);
+                latinRun(text, i, j, scale, spaceBeside(i - 1, -1), spaceBeside(j, 1), units,
+                         glyphs);
                 i = j;
             } else {
                 int j = i;
-                while (j < n && !isLatin(text[j].unicode()))
+                while (j < n && !isLatin(text[j].unicode()) && !(m_vertical && text[j] == u' '))
                     ++j;
                 uprightRun(text, i, j, scale, units, glyphs);
                 i = j;
@@ -204,25 +234,40 @@ private:
     }
 
     // Latin words: vertically, one or two digits stand upright in one cell (縦中横) and
-    // anything longer is turned 90° clockwise; horizontally they keep their half widths.
-    void latinRun(const QString &text, int from, int to, qreal scale, std::vector<Unit> &units,
-                  std::vector<Shaped> &glyphs)
+    // anything longer is turned 90° clockwise, a third of an em between its words; horizontally
+    // they keep their half widths, spaces included.
+    void latinRun(const QString &text, int from, int to, qreal scale, qreal before, qreal after,
+                  std::vector<Unit> &units, std::vector<Shaped> &glyphs)
     {
         const bool tateChuYoko = m_vertical && to - from <= 2 &&
                                  std::all_of(text.begin() + from, text.begin() + to,
                                              [](QChar c) { return isDigit(c.unicode()); });
-        int wordStart = from;
-        for (int i = from; i <= to; ++i) {
-            const bool wordEnds = i == to || (i > from && text[i - 1] == u' ' && text[i] != u' ');
-            if (!wordEnds)
-                continue;
-            latinWord(text, wordStart, i, scale, tateChuYoko, units, glyphs);
-            wordStart = i;
+        if (tateChuYoko) {
+            latinWord(text, from, to, scale, true, units, glyphs);
+            return;
         }
+        const size_t first = units.size();
+        for (int i = from; i < to;) {
+            int j = i;
+            while (j < to && text[j] != u' ')
+                ++j;
+            int k = j;
+            while (k < to && text[k] == u' ')
+                ++k;
+            latinWord(text, i, m_vertical ? j : k, scale, false, units, glyphs);
+            if (m_vertical) {
+                units.back().end = k; // the spaces are drawn as the gap after the word
+                units.back().after = k < to ? wordSpace * scale : 0;
+            }
+            i = k;
+        }
+        units[first].before = before;
+        units.back().after += after;
     }
 
-    // Shaped once and cut into pieces no longer than a line at cluster boundaries, so a run
-    // of any length costs time in proportion to it.
+    // Shaped once and cut at cluster boundaries: after /, -, . and @ (a URL, an e-mail address),
+    // and where a piece fills a line, with a hyphen to show the cut. A run of any length costs
+    // time in proportion to it.
     void latinWord(const QString &text, int from, int to, qreal scale, bool tateChuYoko,
                    std::vector<Unit> &units, std::vector<Shaped> &glyphs)
     {
@@ -230,52 +275,94 @@ private:
         const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(m_buffer, nullptr);
         const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(m_buffer, nullptr);
         const qreal upem = m_face.upem;
-        for (unsigned begin = 0; begin < n;) {
-            unsigned end = begin;
-            qreal width = 0;
-            while (end < n) {
-                unsigned next = end;
-                qreal w = 0;
-                for (; next < n && info[next].cluster == info[end].cluster; ++next)
-                    w += pos[next].x_advance / upem;
-                if (end > begin && (width + w) * scale > m_lineCells + eps)
-                    break;
-                width += w;
-                end = next;
+        auto clusterEnd = [&](unsigned g) {
+            while (++g < n && info[g].cluster == info[g - 1].cluster) {
             }
-            const int pieceEnd = end < n ? int(info[end].cluster) : to;
-            latinPiece(info + begin, pos + begin, end - begin, int(info[begin].cluster), pieceEnd,
-                       width, scale, tateChuYoko, units, glyphs);
-            begin = end;
+            return g;
+        };
+        auto isBreakAfter = [&](unsigned g) {
+            const char16_t c = text[int(info[g].cluster)].unicode();
+            return c == u'/' || c == u'-' || c == u'.' || c == u'@';
+        };
+        auto widthOf = [&](unsigned begin, unsigned end) {
+            qreal w = 0;
+            for (unsigned g = begin; g < end; ++g)
+                w += pos[g].x_advance / upem;
+            return w;
+        };
+        const qreal line = m_lineCells / scale; // in em
+        bool breakBefore = false;
+        for (unsigned segment = 0; segment < n;) {
+            unsigned segmentEnd = segment;
+            qreal segmentWidth = 0;
+            while (segmentEnd < n) {
+                const unsigned next = clusterEnd(segmentEnd);
+                segmentWidth += widthOf(segmentEnd, next);
+                const bool cut = isBreakAfter(segmentEnd) && next < n && !isBreakAfter(next);
+                segmentEnd = next;
+                if (cut)
+                    break;
+            }
+            for (unsigned begin = segment; begin < segmentEnd;) {
+                unsigned end = segmentEnd;
+                qreal width = segmentWidth;
+                bool hyphen = false;
+                if (segmentWidth > line + eps && end - begin > 1) {
+                    // As much as fits with the hyphen, one cluster at least.
+                    end = begin;
+                    width = 0;
+                    while (end < segmentEnd) {
+                        const unsigned next = clusterEnd(end);
+                        const qreal w = widthOf(end, next);
+                        if (end > begin && width + w + m_hyphenWidth > line + eps)
+                            break;
+                        width += w;
+                        end = next;
+                    }
+                    hyphen = end < segmentEnd;
+                }
+                const int pieceEnd = end < n ? int(info[end].cluster) : to;
+                latinPiece(info + begin, pos + begin, end - begin, int(info[begin].cluster),
+                           pieceEnd, width, hyphen, scale, tateChuYoko, units, glyphs);
+                units.back().breakBefore = breakBefore;
+                breakBefore = true;
+                segmentWidth -= width;
+                begin = end;
+            }
+            segment = segmentEnd;
         }
     }
 
     void latinPiece(const hb_glyph_info_t *info, const hb_glyph_position_t *pos, unsigned n,
-                    int from, int to, qreal width, qreal scale, bool tateChuYoko,
+                    int from, int to, qreal width, bool hyphen, qreal scale, bool tateChuYoko,
                     std::vector<Unit> &units, std::vector<Shaped> &glyphs)
     {
         const qreal upem = m_face.upem;
         const bool turned = m_vertical && !tateChuYoko;
-        const qreal cells = tateChuYoko ? 1 : cellsFor(width);
+        if (hyphen)
+            width += m_hyphenWidth;
+        const qreal cells = tateChuYoko ? 1 : width;
         Unit unit{from, to, cells * scale, int(glyphs.size()), 0};
-        // Turned, the em box's middle lies on the column's axis and the word is centred in its
-        // cells; upright side by side, the pair is centred on the axis.
-        const qreal start = turned ? (cells - width) / 2 : tateChuYoko ? -width / 2 : 0;
+        // Turned, the em box's middle lies on the column's axis; upright side by side, the pair
+        // is centred on the axis.
+        const qreal start = tateChuYoko ? -width / 2 : 0;
+        auto add = [&](quint32 id, qreal x, int source) {
+            if (turned)
+                glyphs.push_back(
+                    {id, -(2 * m_face.ascent - 1) / 2 * scale, x * scale, x * scale, 90, source});
+            else if (tateChuYoko)
+                glyphs.push_back({id, x * scale, m_face.ascent * scale, 0, 0, source});
+            else
+                glyphs.push_back({id, x * scale, m_face.ascent * scale, x * scale, 0, source});
+        };
         qreal pen = 0;
         for (unsigned g = 0; g < n; ++g) {
-            const qreal x = start + pen + pos[g].x_offset / upem;
-            if (turned)
-                glyphs.push_back({info[g].codepoint, -(2 * m_face.ascent - 1) / 2 * scale,
-                                  x * scale, std::floor(x + eps) * scale, 90,
-                                  int(info[g].cluster)});
-            else if (tateChuYoko)
-                glyphs.push_back({info[g].codepoint, x * scale, m_face.ascent * scale, 0, 0,
-                                  int(info[g].cluster)});
-            else
-                glyphs.push_back({info[g].codepoint, x * scale, m_face.ascent * scale,
-                                  std::floor(x + eps) * scale, 0, int(info[g].cluster)});
+            add(info[g].codepoint, start + pen + pos[g].x_offset / upem, int(info[g].cluster));
             pen += pos[g].x_advance / upem;
         }
+        // Not in the text: it belongs to the letter before it.
+        if (hyphen)
+            add(m_hyphen, start + pen, int(info[n - 1].cluster));
         unit.glyphEnd = int(glyphs.size());
         units.push_back(unit);
     }
@@ -284,6 +371,8 @@ private:
     bool m_vertical;
     int m_lineCells;
     hb_buffer_t *m_buffer;
+    hb_codepoint_t m_hyphen = 0;
+    qreal m_hyphenWidth = 0; // in em
 };
 
 // Break opportunities of ICU's strict Japanese line breaking, at UTF-16 offsets.
@@ -433,10 +522,11 @@ public:
              const std::vector<bool> &breaks)
     {
         m_size = m_doc.cell * p.scale;
+        m_previous = nullptr;
         const qreal capacity = m_doc.cells;
         qreal total = 0;
-        for (const Unit &u : units)
-            total += u.advance;
+        for (size_t k = 0; k < units.size(); ++k)
+            total += units[k].advance + (k > 0 ? gap(units[k - 1], units[k]) : 0);
 
         if (p.align == Align::Foot && total <= capacity - p.footGap + eps) {
             const qreal start = capacity - p.footGap - total;
@@ -453,22 +543,30 @@ public:
         auto breakBefore = [&](size_t k) {
             const QChar before = p.text[units[k].start - 1];
             const QChar first = p.text[units[k].start];
-            return breaks[size_t(units[k].start)] && !mayNotStart(first.unicode()) &&
-                   !mayNotEnd(before.unicode());
+            return units[k].breakBefore ||
+                   (breaks[size_t(units[k].start)] && !mayNotStart(first.unicode()) &&
+                    !mayNotEnd(before.unicode()));
         };
         size_t i = 0;
         while (i < units.size()) {
             size_t j = i;
             qreal end = m_end;
-            while (j < units.size() && end + units[j].advance <= capacity + eps)
-                end += units[j++].advance;
+            for (; j < units.size(); ++j) {
+                const Unit &u = units[j];
+                const qreal at = end + (j > i ? gap(units[j - 1], u) : 0);
+                // A space fits anywhere: at the foot of a column it is not seen.
+                const bool space = u.glyphBegin == u.glyphEnd && u.advance == 0;
+                if (!space && at + u.advance > capacity + eps)
+                    break;
+                end = at + u.advance;
+            }
             size_t next = j;
             if (j < units.size()) {
                 // ぶら下げ: a comma or full stop that would begin the next column stays
                 // below this one, when nothing after it is then kept from starting a column.
                 const Unit &u = units[j];
                 if (u.end - u.start == 1 && mayHang(p.text[u.start].unicode()) &&
-                    end >= capacity - eps && (j + 1 == units.size() || breakBefore(j + 1))) {
+                    (j + 1 == units.size() || breakBefore(j + 1))) {
                     next = j + 1;
                 } else {
                     size_t k = j;
@@ -489,8 +587,11 @@ public:
     }
 
 private:
+    static qreal gap(const Unit &before, const Unit &after) { return before.after + after.before; }
+
     void newLine()
     {
+        m_previous = nullptr;
         ++m_line;
         const int page = m_line / m_doc.lines;
         while (m_doc.pages.size() <= page) {
@@ -507,10 +608,15 @@ private:
         const bool vertical = m_doc.direction == Direction::Vertical;
         const QRectF &a = m_doc.area;
         const qreal c = m_doc.cell;
+        if (m_previous)
+            m_end += gap(*m_previous, u);
+        m_previous = &u;
         for (int g = u.glyphBegin; g < u.glyphEnd; ++g) {
             const Shaped &s = m_glyphs[size_t(g)];
-            const int cellAlong = int(std::floor(m_end + s.cellAlong + eps));
+            const qreal along = m_end + s.along;
+            const int cellAlong = int(std::floor(along + eps));
             Glyph glyph;
+            glyph.offset = along * c;
             glyph.id = s.id;
             glyph.rotation = s.rotation;
             glyph.source = base + s.source;
@@ -534,6 +640,7 @@ private:
     int m_line = -1;
     qreal m_end = 0; // cells used on the current line
     qreal m_size = 0;
+    const Unit *m_previous = nullptr; // on the current line, of the current paragraph
 };
 
 } // namespace

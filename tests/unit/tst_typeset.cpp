@@ -94,6 +94,8 @@ private slots:
     void lineBreaking();
     void mixedText_data();
     void mixedText();
+    void latinSpacing_data();
+    void latinSpacing();
     void longLatinRun_data();
     void longLatinRun();
     void kanjiDates_data();
@@ -198,15 +200,18 @@ void TypesetTest::mixedText_data()
     QTest::newRow("one Latin letter turned")         << V << u"あAい"_s    << u"あAい"_s         << u"A"_s;
     QTest::newRow("a turned word moves as one")      << V << u"あいうえおTokyo"_s
                                                           << u"あいうえお/[To][ky]o"_s            << u"Tokyo"_s;
-    QTest::newRow("a word longer than a column is cut") << V << u"https://a.example/x"_s
-                                                          << u"[ht][tp][s:][//][a.][ex]/[am][pl][e/]x"_s
+    QTest::newRow("a URL breaks after / and .") << V << u"https://a.example/x"_s
+                                                          << u"[ht][tp][s:][//][a.]/[ex][am][pl][e/]x"_s
                                                           << u"https://a.example/x"_s;
     QTest::newRow("! upright in a cell of its own")  << V << u"あ!い"_s    << u"あ!い"_s         << u""_s;
     QTest::newRow("!! side by side in one cell")     << V << u"あ!!い"_s   << u"あ[!!]い"_s      << u""_s;
     QTest::newRow("?! side by side in one cell")     << V << u"あ?!い"_s   << u"あ[?!]い"_s      << u""_s;
     QTest::newRow("!? side by side in one cell")     << V << u"あ!?い"_s   << u"あ[!?]い"_s      << u""_s;
     QTest::newRow("three marks: each upright")       << V << u"あ?!?い"_s  << u"あ?!?い"_s       << u""_s;
-    QTest::newRow("a word's ! stands after it")      << V << u"Yes!い"_s   << u"[Ye]s!い"_s      << u"Yes"_s;
+    QTest::newRow("a word's ! stands after it")      << V << u"Yes!い"_s   << u"[Ye][s!]い"_s     << u"Yes"_s;
+    QTest::newRow("an e-mail address breaks after @ and .") << V << u"taro@mail.example.jp"_s
+                                                          << u"[ta][ro][@m][ai][l.]/[ex][am][pl][e.][jp]"_s
+                                                          << u"taro@mail.example.jp"_s;
     QTest::newRow("a tab sets as a blank cell")     << V << u"あ\tい"_s   << u"あ　い"_s        << u""_s;
     QTest::newRow("full-width digits stay upright")  << V << u"あ１２３"_s << u"あ１２３"_s      << u""_s;
     QTest::newRow("horizontal: digits at half width") << H << u"あ123い"_s << u"あ[12][3い]"_s   << u""_s;
@@ -230,20 +235,63 @@ void TypesetTest::mixedText()
     QCOMPARE(rotated, turned);
 }
 
+void TypesetTest::latinSpacing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marked");       // the characters whose offsets are given
+    QTest::addColumn<QList<qreal>>("offsets"); // from the column's head, in em
+    using L = QList<qreal>;
+    // clang-format off
+    QTest::newRow("a quarter em before and after Latin")  << u"東京Tokyo駅"_s << u"京T駅"_s << L{1, 2.25, 5};
+    QTest::newRow("three digits: the same quarter em")    << u"と2026年"_s   << u"2年"_s   << L{1.25, 3.5};
+    QTest::newRow("ASCII spaces beside digits: no more")  << u"第 100 回"_s   << u"1回"_s   << L{1.25, 3};
+    QTest::newRow("a third of an em between words")       << u"Tokyo Station"_s << u"TS"_s  << L{0, 2.5 + 1.0 / 3};
+    QTest::newRow("no space beside a bracket")            << u"「Tokyo」"_s  << u"T」"_s   << L{1, 3.5};
+    QTest::newRow("an ASCII space between kana: a quarter") << u"あ い"_s    << u"い"_s    << L{1.25};
+    QTest::newRow("two digits upright take a cell")       << u"第12回"_s     << u"回"_s    << L{2};
+    QTest::newRow("at the head of a column, none")        << u"あいうえおかきくけこさしすせそたちつてとTokyo駅"_s
+                                                          << u"T駅"_s << L{0, 2.75};
+    // clang-format on
+}
+
+void TypesetTest::latinSpacing()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marked);
+    QFETCH(QList<qreal>, offsets);
+    const typeset::Document doc = typeset::layOut(plain(text), grid(3, 20));
+    QList<qreal> seen;
+    QString found;
+    for (const typeset::Glyph &g : doc.pages[0].glyphs) {
+        const QChar c = doc.text[g.source];
+        if (marked.contains(c) && !found.contains(c)) {
+            found += c;
+            seen.append(g.offset / doc.cell);
+        }
+    }
+    QCOMPARE(found, marked);
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        QVERIFY2(qAbs(seen[i] - offsets[i]) < 0.01,
+                 qPrintable(u"%1: %2 em, not %3"_s.arg(marked[i]).arg(seen[i]).arg(offsets[i])));
+}
+
 void TypesetTest::longLatinRun_data()
 {
     QTest::addColumn<Direction>("direction");
     QTest::addColumn<QString>("word"); // repeated to the run's length
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("perLine"); // letters on each line but the last, in lines of six cells
+    QTest::addColumn<bool>("hyphenated");
     const auto V = Direction::Vertical;
     const auto H = Direction::Horizontal;
     const QString letters = u"abcdefghijklmnopqrstuvwxyz"_s;
     // Long enough that a piece-by-piece recursion overflows the stack under AddressSanitizer.
+    // Eleven half-width letters and the hyphen fill six cells; two words of two cells and the
+    // third of an em between them do, the third word would not.
     // clang-format off
-    QTest::newRow("vertical: one word, twelve letters turned to a column") << V << letters << 200000 << 12;
-    QTest::newRow("horizontal: one word, twelve letters to a line")        << H << letters << 200000 << 12;
-    QTest::newRow("vertical: words move whole to the next column")         << V << u"abcd "_s << 99999 << 10;
+    QTest::newRow("vertical: one word, cut with a hyphen") << V << letters    << 200000 << 11 << true;
+    QTest::newRow("horizontal: one word, cut with a hyphen") << H << letters  << 200000 << 11 << true;
+    QTest::newRow("vertical: words move whole to the next column") << V << u"abcd "_s << 99999 << 8 << false;
     // clang-format on
 }
 
@@ -253,6 +301,7 @@ void TypesetTest::longLatinRun()
     QFETCH(QString, word);
     QFETCH(int, length);
     QFETCH(int, perLine);
+    QFETCH(bool, hyphenated);
     QString text;
     while (text.size() < length)
         text += word;
@@ -260,10 +309,13 @@ void TypesetTest::longLatinRun()
     const typeset::Document doc = typeset::layOut(plain(text, direction), grid(3, 6));
     const bool vertical = direction == Direction::Vertical;
 
-    // Every letter once, in reading order, each line but the last holding the same count.
+    // Every letter once, in reading order (a hyphen is drawn for the letter before it), each
+    // line but the last holding the same count.
     QString read;
     QList<int> perLineSeen;
+    QList<bool> hyphenSeen;
     int lastLine = -1;
+    int lastSource = -1;
     for (int p = 0; p < doc.pages.size(); ++p) {
         for (const typeset::Glyph &g : doc.pages[p].glyphs) {
             const int line = p * doc.lines + (vertical ? g.cell.x() : g.cell.y());
@@ -273,16 +325,26 @@ void TypesetTest::longLatinRun()
             if (line != lastLine) {
                 QCOMPARE(line, lastLine + 1);
                 perLineSeen.append(0);
+                hyphenSeen.append(false);
                 lastLine = line;
             }
+            if (g.source == lastSource) {
+                hyphenSeen.last() = true;
+                continue;
+            }
+            QVERIFY(!hyphenSeen.last());
+            QVERIFY(g.source > lastSource);
+            lastSource = g.source;
             ++perLineSeen.last();
             read += doc.text[g.source];
         }
     }
-    QCOMPARE(read, text);
+    QCOMPARE(read, QString(text).remove(u' '));
+    QVERIFY(!hyphenSeen.takeLast());
+    QCOMPARE(hyphenSeen, QList<bool>(hyphenSeen.size(), hyphenated));
     perLineSeen.removeLast();
     QCOMPARE(perLineSeen, QList<int>(perLineSeen.size(), perLine));
-    QCOMPARE(perLineSeen.size(), (length - 1) / perLine);
+    QCOMPARE(perLineSeen.size(), (read.size() - 1) / perLine);
 }
 
 void TypesetTest::kanjiDates_data()
