@@ -58,6 +58,34 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// JLReq's classes of the marks that are half ink and half blank: opening brackets (cl-01) have
+// the blank before, closing brackets, full stops and commas (cl-02, cl-06, cl-07) after, middle
+// dots (cl-05) a quarter each side.
+enum class Mark { None, Opening, Closing, Dot };
+
+Mark markOf(char16_t c)
+{
+    static constexpr std::u16string_view opening = u"「『（〔［｛〈《【〘〖〝｟";
+    static constexpr std::u16string_view closing = u"」』）〕］｝〉》】〙〗〟｠。．、，";
+    static constexpr std::u16string_view dots = u"・：；";
+    if (opening.find(c) != std::u16string_view::npos)
+        return Mark::Opening;
+    if (closing.find(c) != std::u16string_view::npos)
+        return Mark::Closing;
+    if (dots.find(c) != std::u16string_view::npos)
+        return Mark::Dot;
+    return Mark::None;
+}
+
+qreal blankBefore(Mark m)
+{
+    return m == Mark::Opening ? 0.5 : m == Mark::Dot ? 0.25 : 0;
+}
+qreal blankAfter(Mark m)
+{
+    return m == Mark::Closing ? 0.5 : m == Mark::Dot ? 0.25 : 0;
+}
+
 // A glyph relative to its unit's origin: the top of the column's axis (vertical) or the top left
 // of the first cell (horizontal).
 struct Shaped {
@@ -80,6 +108,8 @@ struct Unit {
     qreal before = 0;
     qreal after = 0;
     bool breakBefore = false; // a line may begin here, whatever the line breaker says
+    Mark mark = Mark::None;   // its advance is then the ink's half em; the blanks come between
+    qreal em = 1;             // the unit's em, in cells
 };
 
 enum class Align { Head, Foot };
@@ -229,6 +259,18 @@ private:
                 unit.end = int(info[g].cluster);
             unit.advance = cellsFor(along) * scale;
             unit.glyphEnd = int(glyphs.size());
+            unit.em = scale;
+            const Mark mark =
+                unit.end - unit.start == 1 ? markOf(text[unit.start].unicode()) : Mark::None;
+            if (mark != Mark::None && std::abs(along - 1) < eps &&
+                unit.glyphEnd == unit.glyphBegin + 1) {
+                // The em box starts at the blank before the ink.
+                unit.mark = mark;
+                unit.advance = 0.5 * scale;
+                Shaped &glyph = glyphs.back();
+                glyph.along = -blankBefore(mark) * scale;
+                (m_vertical ? glyph.dy : glyph.dx) += glyph.along;
+            }
             units.push_back(unit);
         }
     }
@@ -523,10 +565,12 @@ public:
     {
         m_size = m_doc.cell * p.scale;
         m_previous = nullptr;
+        m_paragraphStart = true;
         const qreal capacity = m_doc.cells;
         qreal total = 0;
         for (size_t k = 0; k < units.size(); ++k)
-            total += units[k].advance + (k > 0 ? gap(units[k - 1], units[k]) : 0);
+            total +=
+                units[k].advance + (k > 0 ? gap(units[k - 1], units[k]) : head(units[k], true));
 
         if (p.align == Align::Foot && total <= capacity - p.footGap + eps) {
             const qreal start = capacity - p.footGap - total;
@@ -553,7 +597,7 @@ public:
             qreal end = m_end;
             for (; j < units.size(); ++j) {
                 const Unit &u = units[j];
-                const qreal at = end + (j > i ? gap(units[j - 1], u) : 0);
+                const qreal at = end + (j > i ? gap(units[j - 1], u) : head(u, i == 0));
                 // A space fits anywhere: at the foot of a column it is not seen.
                 const bool space = u.glyphBegin == u.glyphEnd && u.advance == 0;
                 if (!space && at + u.advance > capacity + eps)
@@ -587,7 +631,26 @@ public:
     }
 
 private:
-    static qreal gap(const Unit &before, const Unit &after) { return before.after + after.before; }
+    // JLReq 3.1.4: two marks side by side take one blank of half an em between them, or none
+    // before a closing mark or between two opening ones.
+    static qreal gap(const Unit &a, const Unit &b)
+    {
+        qreal blank = blankAfter(a.mark) * a.em + blankBefore(b.mark) * b.em;
+        if (a.mark != Mark::None && b.mark != Mark::None) {
+            if (b.mark == Mark::Closing || (a.mark == Mark::Opening && b.mark == Mark::Opening))
+                blank = 0;
+            else
+                blank = std::max(blankAfter(a.mark) * a.em, blankBefore(b.mark) * b.em);
+        }
+        return blank + a.after + b.before;
+    }
+
+    // At the head of a line the blank before an opening mark goes, but at the start of a
+    // paragraph it stays (JIS X 4051's default, JLReq 3.1.5).
+    static qreal head(const Unit &u, bool paragraphStart)
+    {
+        return paragraphStart ? blankBefore(u.mark) * u.em : 0;
+    }
 
     void newLine()
     {
@@ -608,13 +671,14 @@ private:
         const bool vertical = m_doc.direction == Direction::Vertical;
         const QRectF &a = m_doc.area;
         const qreal c = m_doc.cell;
-        if (m_previous)
-            m_end += gap(*m_previous, u);
+        m_end += m_previous ? gap(*m_previous, u) : head(u, m_paragraphStart);
         m_previous = &u;
+        m_paragraphStart = false;
         for (int g = u.glyphBegin; g < u.glyphEnd; ++g) {
             const Shaped &s = m_glyphs[size_t(g)];
             const qreal along = m_end + s.along;
-            const int cellAlong = int(std::floor(along + eps));
+            // The cell of the ink: an opening mark's blank may lie before the line's head.
+            const int cellAlong = int(std::floor(m_end + std::max<qreal>(s.along, 0) + eps));
             Glyph glyph;
             glyph.offset = along * c;
             glyph.id = s.id;
@@ -641,6 +705,7 @@ private:
     qreal m_end = 0; // cells used on the current line
     qreal m_size = 0;
     const Unit *m_previous = nullptr; // on the current line, of the current paragraph
+    bool m_paragraphStart = false;
 };
 
 } // namespace

@@ -34,7 +34,7 @@ struct Glyph {
     // (column, row). Vertical: columns from the right, rows from the top; horizontal: the cell
     // along the line, and the line from the top. A hanging stop is one cell past the last.
     QPoint cell;
-    qreal offset = 0; // from the head of its line to where the glyph's space begins, in points
+    qreal offset = 0; // from the head of its line to where the glyph's em box begins, in points
 };
 
 struct Page {

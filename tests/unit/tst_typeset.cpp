@@ -94,8 +94,8 @@ private slots:
     void lineBreaking();
     void mixedText_data();
     void mixedText();
-    void latinSpacing_data();
-    void latinSpacing();
+    void offsetsAlongTheLine_data();
+    void offsetsAlongTheLine();
     void longLatinRun_data();
     void longLatinRun();
     void kanjiDates_data();
@@ -155,7 +155,10 @@ void TypesetTest::lineBreaking_data()
     QTest::newRow("、 hangs below the last row")     << u"あいうえお、か"_s  << u"あいうえお、/か"_s;
     QTest::newRow("， hangs like 、")                << u"あいうえお，か"_s  << u"あいうえお，/か"_s;
     QTest::newRow("a stop that fits does not hang")  << u"あいうえ。か"_s    << u"あいうえ。/か"_s;
-    QTest::newRow("only one mark hangs: 。」")       << u"あいうえお。」"_s  << u"あいうえ/お。」"_s;
+    QTest::newRow("only one mark hangs: 。」")       << u"あいうえお。」"_s  << u"あいうえ/お[。」]"_s;
+    QTest::newRow("。」 at the foot fit one cell")    << u"あいうえ。」か"_s  << u"あいうえ[。」]/か"_s;
+    QTest::newRow("、」 at the foot fit one cell")    << u"あいうえ、」か"_s  << u"あいうえ[、」]/か"_s;
+    QTest::newRow("「 at a column's head: flush") << u"あいうえお「か」"_s << u"あいうえお/[「か]」"_s;
     QTest::newRow("」 does not begin a column")      << u"あいうえお」か"_s  << u"あいうえ/お」か"_s;
     QTest::newRow("』 does not begin a column")      << u"あいうえお』"_s    << u"あいうえ/お』"_s;
     QTest::newRow("） does not begin a column")      << u"あいうえお）"_s    << u"あいうえ/お）"_s;
@@ -167,11 +170,11 @@ void TypesetTest::lineBreaking_data()
     QTest::newRow("！ does not begin a column")      << u"あいうえお！"_s    << u"あいうえ/お！"_s;
     QTest::newRow("？ does not begin a column")      << u"あいうえお？"_s    << u"あいうえ/お？"_s;
     QTest::newRow("・ does not begin a column")      << u"あいうえお・か"_s  << u"あいうえ/お・か"_s;
-    QTest::newRow("「 does not end a column")        << u"あいうえ「おか"_s  << u"あいうえ/「おか"_s;
-    QTest::newRow("『 does not end a column")        << u"あいうえ『お』"_s  << u"あいうえ/『お』"_s;
-    QTest::newRow("（ does not end a column")        << u"あいうえ（お）"_s  << u"あいうえ/（お）"_s;
-    QTest::newRow("〈 does not end a column")        << u"あいうえ〈お〉"_s  << u"あいうえ/〈お〉"_s;
-    QTest::newRow("bracket, word, bracket move on")  << u"あいう「え」。"_s  << u"あいう/「え」。"_s;
+    QTest::newRow("「 does not end a column")        << u"あいうえ「おか"_s  << u"あいうえ/[「お]か"_s;
+    QTest::newRow("『 does not end a column")        << u"あいうえ『お』"_s  << u"あいうえ/[『お]』"_s;
+    QTest::newRow("（ does not end a column")        << u"あいうえ（お）"_s  << u"あいうえ/[（お]）"_s;
+    QTest::newRow("〈 does not end a column")        << u"あいうえ〈お〉"_s  << u"あいうえ/[〈お]〉"_s;
+    QTest::newRow("bracket, word, bracket move on")  << u"あいう「え」。"_s  << u"あいう/[「え]」。"_s;
     QTest::newRow("…… stays together")              << u"あいうえ……"_s    << u"あいう/え……"_s;
     QTest::newRow("no opportunity: breaks when full") << u"ーーーーーーー"_s << u"ーーーーー/ーー"_s;
     // clang-format on
@@ -235,13 +238,25 @@ void TypesetTest::mixedText()
     QCOMPARE(rotated, turned);
 }
 
-void TypesetTest::latinSpacing_data()
+void TypesetTest::offsetsAlongTheLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("marked");       // the characters whose offsets are given
-    QTest::addColumn<QList<qreal>>("offsets"); // from the column's head, in em
+    QTest::addColumn<QList<qreal>>("offsets"); // of their em boxes from the column's head, in em
     using L = QList<qreal>;
     // clang-format off
+    // Marks: half an em of ink, the blank on the side JLReq gives their class.
+    QTest::newRow("」「: 1.5 em")                         << u"あ」「い"_s  << u"」「い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("。」: 1.5 em")                         << u"あ。」い"_s  << u"。」い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("、「: 1.5 em")                         << u"あ、「い"_s  << u"、「い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("『「: 1.5 em")                         << u"あ『「い"_s  << u"『「い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("（注）、: ）、 1.5 em")                << u"（注）、あ"_s << u"（注）、あ"_s << L{0, 1, 2, 2.5, 3.5};
+    QTest::newRow("・ a quarter each side")               << u"あ・い"_s    << u"・い"_s     << L{1, 2};
+    QTest::newRow("a mark beside a kanji: a whole cell")  << u"あ、い「う」え"_s << u"、い「う」え"_s << L{1, 2, 3, 4, 5, 6};
+    QTest::newRow("a paragraph's 「 keeps its blank")    << u"「あ」"_s    << u"「あ"_s     << L{0, 1};
+    QTest::newRow("「 at a column's head: flush")        << u"あいうえおかきくけこさしすせそたちつてと「な」"_s
+                                                          << u"「な"_s << L{-0.5, 0.5};
+    // Latin beside Japanese (JLReq 3.2.6).
     QTest::newRow("a quarter em before and after Latin")  << u"東京Tokyo駅"_s << u"京T駅"_s << L{1, 2.25, 5};
     QTest::newRow("three digits: the same quarter em")    << u"と2026年"_s   << u"2年"_s   << L{1.25, 3.5};
     QTest::newRow("ASCII spaces beside digits: no more")  << u"第 100 回"_s   << u"1回"_s   << L{1.25, 3};
@@ -254,7 +269,7 @@ void TypesetTest::latinSpacing_data()
     // clang-format on
 }
 
-void TypesetTest::latinSpacing()
+void TypesetTest::offsetsAlongTheLine()
 {
     QFETCH(QString, text);
     QFETCH(QString, marked);
