@@ -564,7 +564,6 @@ public:
              const std::vector<bool> &breaks)
     {
         m_size = m_doc.cell * p.scale;
-        m_previous = nullptr;
         m_paragraphStart = true;
         const qreal capacity = m_doc.cells;
         qreal total = 0;
@@ -577,8 +576,8 @@ public:
             if (!(p.sameLineIfRoom && m_line >= 0 && m_end + 1 <= start + eps))
                 newLine();
             m_end = start;
-            for (const Unit &u : units)
-                place(u, base);
+            for (size_t k = 0; k < units.size(); ++k)
+                place(units[k], base, k > 0 ? gap(units[k - 1], units[k]) : head(units[k], true));
             return;
         }
 
@@ -591,20 +590,28 @@ public:
                    (breaks[size_t(units[k].start)] && !mayNotStart(first.unicode()) &&
                     !mayNotEnd(before.unicode()));
         };
-        size_t i = 0;
-        while (i < units.size()) {
+        // The units from `i` that fit on the line with the marks' blanks as they are, or, when
+        // `compressed`, with them taken out; and where the line then ends.
+        auto fit = [&](size_t i, bool compressed, qreal &end) {
             size_t j = i;
-            qreal end = m_end;
+            end = m_end;
             for (; j < units.size(); ++j) {
                 const Unit &u = units[j];
-                const qreal at = end + (j > i ? gap(units[j - 1], u) : head(u, i == 0));
-                // A space fits anywhere: at the foot of a column it is not seen.
-                const bool space = u.glyphBegin == u.glyphEnd && u.advance == 0;
-                if (!space && at + u.advance > capacity + eps)
+                const qreal between =
+                    compressed ? u.before + units[j - 1].after : gap(units[j - 1], u);
+                const qreal at = end + (j > i ? between : head(u, i == 0));
+                if (!isSpace(u) && at + u.advance > capacity + eps)
                     break;
                 end = at + u.advance;
             }
+            return j;
+        };
+        size_t i = 0;
+        while (i < units.size()) {
+            qreal end = 0;
+            const size_t j = fit(i, false, end);
             size_t next = j;
+            bool hanging = false;
             if (j < units.size()) {
                 // ぶら下げ: a comma or full stop that would begin the next column stays
                 // below this one, when nothing after it is then kept from starting a column.
@@ -612,6 +619,7 @@ public:
                 if (u.end - u.start == 1 && mayHang(p.text[u.start].unicode()) &&
                     (j + 1 == units.size() || breakBefore(j + 1))) {
                     next = j + 1;
+                    hanging = true;
                 } else {
                     size_t k = j;
                     while (k > i && !breakBefore(k))
@@ -620,8 +628,18 @@ public:
                     next = k > i ? k : std::max(j, i + 1);
                 }
             }
-            for (size_t k = i; k < next; ++k)
-                place(units[k], base);
+            // 追い込み before 追い出し (JLReq 3.8.3): when the line would end short, take in
+            // what the marks' blanks make room for, up to a place where the line may end.
+            if (next < units.size() && !hanging && (next < j || end < capacity - eps)) {
+                const size_t most = fit(i, true, end);
+                for (size_t k = most; k > next; --k) {
+                    if (k == units.size() || breakBefore(k)) {
+                        next = k;
+                        break;
+                    }
+                }
+            }
+            setLine(units, i, next, hanging, next < units.size() || next > j, base);
             i = next;
             if (i < units.size()) {
                 newLine();
@@ -631,6 +649,56 @@ public:
     }
 
 private:
+    static bool isSpace(const Unit &u) { return u.glyphBegin == u.glyphEnd && u.advance == 0; }
+
+    // Units [i, end) on the current line. Unless it ends its paragraph as it is, the line is
+    // made to end flush: the marks' blanks give way first, then the rest is spread evenly
+    // between its characters, not inside a pair of brackets (JLReq 3.8). A hanging mark
+    // follows the line as it stands.
+    void setLine(const std::vector<Unit> &units, size_t i, size_t end, bool hanging, bool adjust,
+                 int base)
+    {
+        size_t last = hanging ? end - 1 : end;
+        while (last > i + 1 && isSpace(units[last - 1]))
+            --last;
+        std::vector<qreal> marks(last - i, 0);
+        std::vector<qreal> others(last - i, 0);
+        qreal length = m_end;
+        for (size_t k = i; k < last; ++k) {
+            if (k == i) {
+                others[0] = head(units[k], m_paragraphStart);
+            } else {
+                others[k - i] = units[k - 1].after + units[k].before;
+                marks[k - i] = gap(units[k - 1], units[k]) - others[k - i];
+            }
+            length += marks[k - i] + others[k - i] + units[k].advance;
+        }
+        const qreal capacity = m_doc.cells;
+        const qreal diff = capacity - length;
+        if (adjust && diff < -eps) {
+            qreal blanks = 0;
+            for (qreal m : marks)
+                blanks += m;
+            const qreal keep = blanks > 0 ? std::max<qreal>(0, (blanks + diff) / blanks) : 1;
+            for (qreal &m : marks)
+                m *= keep;
+        } else if (adjust && diff > eps && last > i + 1) {
+            auto spreads = [&](size_t k) {
+                return units[k].mark != Mark::Closing && units[k - 1].mark != Mark::Opening;
+            };
+            size_t count = 0;
+            for (size_t k = i + 1; k < last; ++k)
+                count += spreads(k);
+            for (size_t k = i + 1; k < last; ++k)
+                if (spreads(k) || count == 0)
+                    others[k - i] += diff / qreal(count ? count : last - i - 1);
+        }
+        for (size_t k = i; k < last; ++k)
+            place(units[k], base, marks[k - i] + others[k - i]);
+        for (size_t k = last; k < end; ++k)
+            place(units[k], base, hanging && k + 1 == end ? gap(units[k - 1], units[k]) : 0);
+    }
+
     // JLReq 3.1.4: two marks side by side take one blank of half an em between them, or none
     // before a closing mark or between two opening ones.
     static qreal gap(const Unit &a, const Unit &b)
@@ -654,7 +722,6 @@ private:
 
     void newLine()
     {
-        m_previous = nullptr;
         ++m_line;
         const int page = m_line / m_doc.lines;
         while (m_doc.pages.size() <= page) {
@@ -664,15 +731,15 @@ private:
         }
     }
 
-    void place(const Unit &u, int base)
+    // `u` after `spacing` cells, on the current line.
+    void place(const Unit &u, int base, qreal spacing)
     {
         Page &page = m_doc.pages[m_line / m_doc.lines];
         const int line = m_line % m_doc.lines;
         const bool vertical = m_doc.direction == Direction::Vertical;
         const QRectF &a = m_doc.area;
         const qreal c = m_doc.cell;
-        m_end += m_previous ? gap(*m_previous, u) : head(u, m_paragraphStart);
-        m_previous = &u;
+        m_end += spacing;
         m_paragraphStart = false;
         for (int g = u.glyphBegin; g < u.glyphEnd; ++g) {
             const Shaped &s = m_glyphs[size_t(g)];
@@ -704,7 +771,6 @@ private:
     int m_line = -1;
     qreal m_end = 0; // cells used on the current line
     qreal m_size = 0;
-    const Unit *m_previous = nullptr; // on the current line, of the current paragraph
     bool m_paragraphStart = false;
 };
 
