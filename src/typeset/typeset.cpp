@@ -121,6 +121,7 @@ struct Paragraph {
     int footGap = 0;             // cells left blank below a foot-aligned part
     bool sameLineIfRoom = false; // 結語: after the part before it when it fits
     qreal scale = 1;
+    bool post = false; // 後付け and 副文
 };
 
 class Shaper {
@@ -522,14 +523,15 @@ std::vector<Paragraph> paragraphs(const letter::Letter &written)
 
     // 後付け
     if (vertical)
-        add({kanjiDate(l.date), 2});
+        add({kanjiDate(l.date), 2, Align::Head, 0, false, 1, true});
     else
-        add({letter::dateText(l.date), 0, Align::Foot});
-    add({l.sender.trimmed(), 0, Align::Foot});
-    add({l.addressee.trimmed() + l.honorific.trimmed(), 0, Align::Head, 0, false, addresseeScale});
+        add({letter::dateText(l.date), 0, Align::Foot, 0, false, 1, true});
+    add({l.sender.trimmed(), 0, Align::Foot, 0, false, 1, true});
+    add({l.addressee.trimmed() + l.honorific.trimmed(), 0, Align::Head, 0, false, addresseeScale,
+         true});
 
     // 副文
-    add({l.postscript.trimmed(), 2});
+    add({l.postscript.trimmed(), 2, Align::Head, 0, false, 1, true});
     return out;
 }
 
@@ -647,6 +649,8 @@ public:
             }
         }
     }
+
+    int line() const { return m_line; } // the last begun, from the first of all pages
 
 private:
     static bool isSpace(const Unit &u) { return u.glyphBegin == u.glyphEnd && u.advance == 0; }
@@ -774,6 +778,32 @@ private:
     bool m_paragraphStart = false;
 };
 
+// Moves line `from` and all after it on, so that it heads the next sheet.
+void startPageAt(Document &doc, int from)
+{
+    const int shift = doc.lines - from % doc.lines;
+    const bool vertical = doc.direction == Direction::Vertical;
+    QList<Page> pages(doc.pages.size() + 1);
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        for (Glyph g : std::as_const(doc.pages[p].glyphs)) {
+            QPoint &cell = g.cell;
+            int &line = vertical ? cell.rx() : cell.ry();
+            int global = int(p) * doc.lines + line;
+            if (global >= from) {
+                global += shift;
+                const int moved = global % doc.lines - line;
+                (vertical ? g.position.rx() : g.position.ry()) +=
+                    (vertical ? -moved : moved) * doc.pitch;
+                line = global % doc.lines;
+            }
+            pages[global / doc.lines].glyphs.append(g);
+        }
+    }
+    while (!pages.isEmpty() && pages.last().glyphs.isEmpty())
+        pages.removeLast();
+    doc.pages = pages;
+}
+
 } // namespace
 
 Document layOut(const letter::Letter &letter, const Settings &settings)
@@ -813,6 +843,8 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     std::vector<Unit> units;
     std::vector<Shaped> glyphs;
     Setter setter(doc, glyphs);
+    int lastText = -1; // the last line of the body or of 締めの言葉, else of 結語
+    bool post = false;
     for (const Paragraph &p : paragraphs(letter)) {
         units.clear();
         glyphs.clear();
@@ -820,7 +852,16 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         shaper.shape(p.text, p.scale, units, glyphs);
         setter.set(p, int(doc.text.size()), units, breaks.of(p.text));
         doc.text += p.text + u'\n';
+        if (!p.post && (!p.sameLineIfRoom || lastText < 0))
+            lastText = setter.line();
+        post = post || p.post;
     }
+    // A last sheet with nothing but the date and the names: the last column of the text goes
+    // over with them, when they then fit on one sheet.
+    const int last = setter.line();
+    if (post && lastText >= 0 && lastText / doc.lines != last / doc.lines &&
+        last - lastText < doc.lines && lastText % doc.lines != 0)
+        startPageAt(doc, lastText);
     if (doc.pages.isEmpty())
         doc.pages.append(Page{});
 

@@ -539,6 +539,31 @@ void TypesetTest::letterLayout_data()
     QTest::newRow("a paragraph runs on across the page")
         << pages << u"_一/_二/_三/_四/_五/_あいうえおかきくけこさ|しすせそ"_s;
 
+    letter::Letter lastSheet = post;
+    lastSheet.body = u"一\n二\n三\n四\n五"_s;
+    lastSheet.closingWords = u"まずは。"_s;
+    lastSheet.closing = u"敬具"_s;
+    QTest::newRow("the last sheet: not the date and names alone")
+        << lastSheet
+        << u"_一/_二/_三/_四/_五|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様/__追伸　元気で"_s;
+    lastSheet.body = u"一\n二\n三\n四"_s;
+    QTest::newRow("the last sheet: not the names alone")
+        << lastSheet
+        << u"_一/_二/_三/_四|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様/__追伸　元気で"_s;
+    lastSheet.body = u"一\n二\n三"_s;
+    QTest::newRow("the last sheet: not the addressee and 副文 alone")
+        << lastSheet
+        << u"_一/_二/_三|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様/__追伸　元気で"_s;
+    lastSheet.postscript.clear();
+    lastSheet.body = u"一\n二"_s;
+    QTest::newRow("the last sheet: all on one, unchanged")
+        << lastSheet
+        << u"_一/_二/_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様"_s;
+    lastSheet.body = u"一\n二\n三\n四\n五\n六\n七\n八\n九\n十\n十一"_s;
+    QTest::newRow("the last sheet: the text's last column goes over")
+        << lastSheet
+        << u"_一/_二/_三/_四/_五/_六|_七/_八/_九/_十/_十一|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様"_s;
+
     letter::Letter horizontal = post;
     horizontal.closingWords = u"まずは。"_s;
     horizontal.closing = u"敬具"_s;
