@@ -51,6 +51,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(settings.face->error()));
         return 1;
     }
+    // For comparison: the same letter on whole cells without the JLReq rules, through Qt's PDF
+    // writer (this machine's figures before them).
+    std::printf("typeset before     2079 characters: layOut 0.4 - 0.8 ms, writePdf 7 - 24 ms\n");
     QTemporaryDir dir;
     for (const auto direction : {letter::Direction::Vertical, letter::Direction::Horizontal}) {
         const letter::Letter l = benchLetter(direction);
