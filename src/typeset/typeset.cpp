@@ -599,9 +599,9 @@ public:
             end = m_end;
             for (; j < units.size(); ++j) {
                 const Unit &u = units[j];
-                const qreal between =
-                    compressed ? u.before + units[j - 1].after : gap(units[j - 1], u);
-                const qreal at = end + (j > i ? between : head(u, i == 0));
+                qreal at = end + head(u, i == 0);
+                if (j > i)
+                    at = end + (compressed ? units[j - 1].after + u.before : gap(units[j - 1], u));
                 if (!isSpace(u) && at + u.advance > capacity + eps)
                     break;
                 end = at + u.advance;
