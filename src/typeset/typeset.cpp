@@ -687,8 +687,10 @@ private:
             for (qreal &m : marks)
                 m *= keep;
         } else if (adjust && diff > eps && last > i + 1) {
+            // Nor inside a Latin word cut at a URL's / or a hyphen.
             auto spreads = [&](size_t k) {
-                return units[k].mark != Mark::Closing && units[k - 1].mark != Mark::Opening;
+                return units[k].mark != Mark::Closing && units[k - 1].mark != Mark::Opening &&
+                       !units[k].breakBefore;
             };
             size_t count = 0;
             for (size_t k = i + 1; k < last; ++k)
