@@ -495,9 +495,9 @@ std::vector<Paragraph> paragraphs(const letter::Letter &written)
     std::vector<Paragraph> out;
     auto add = [&out](Paragraph p) {
         // A tab or other control character the font has no glyph for sets as a blank cell.
-        for (QChar &c : p.text)
-            if (c.category() == QChar::Other_Control)
-                c = QChar(0x3000);
+        for (qsizetype i = 0; i < p.text.size(); ++i)
+            if (const char16_t c = p.text.at(i).unicode(); c < 0x20 || (c >= 0x7f && c <= 0x9f))
+                p.text[i] = QChar(0x3000);
         if (!p.text.isEmpty())
             out.push_back(std::move(p));
     };
@@ -560,11 +560,12 @@ Geometry geometry(const letter::Letter &l, const Settings &s)
 
 class Setter {
 public:
-    Setter(Document &doc, std::vector<Shaped> &glyphs) : m_doc(doc), m_glyphs(glyphs) {}
+    explicit Setter(Document &doc) : m_doc(doc) {}
 
     void set(const Paragraph &p, int base, const std::vector<Unit> &units,
-             const std::vector<bool> &breaks)
+             const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks)
     {
+        m_glyphs = &glyphs;
         m_size = m_doc.cell * p.scale;
         m_paragraphStart = true;
         const qreal capacity = m_doc.cells;
@@ -732,8 +733,8 @@ private:
         const int page = m_line / m_doc.lines;
         while (m_doc.pages.size() <= page) {
             m_doc.pages.append(Page{});
-            // A full page of whole cells; Latin at half width grows it once.
-            m_doc.pages.last().glyphs.reserve(m_doc.lines * m_doc.cells);
+            // A full page, Latin at half width included.
+            m_doc.pages.last().glyphs.reserve(2 * m_doc.lines * m_doc.cells);
         }
     }
 
@@ -748,7 +749,7 @@ private:
         m_end += spacing;
         m_paragraphStart = false;
         for (int g = u.glyphBegin; g < u.glyphEnd; ++g) {
-            const Shaped &s = m_glyphs[size_t(g)];
+            const Shaped &s = (*m_glyphs)[size_t(g)];
             const qreal along = m_end + s.along;
             // The cell of the ink: an opening mark's blank may lie before the line's head.
             const int cellAlong = int(std::floor(m_end + std::max<qreal>(s.along, 0) + eps));
@@ -773,7 +774,7 @@ private:
     }
 
     Document &m_doc;
-    std::vector<Shaped> &m_glyphs;
+    const std::vector<Shaped> *m_glyphs = nullptr; // of the paragraph being set
     int m_line = -1;
     qreal m_end = 0; // cells used on the current line
     qreal m_size = 0;
@@ -807,6 +808,27 @@ void startPageAt(Document &doc, int from)
 }
 
 } // namespace
+
+class ShapeCache {
+public:
+    struct Entry {
+        QString text;
+        qreal scale;
+        std::vector<Unit> units;
+        std::vector<Shaped> glyphs;
+        std::vector<bool> breaks;
+    };
+    // What every entry was shaped for.
+    const Face *face = nullptr;
+    bool vertical = false;
+    int cells = 0;
+    std::vector<Entry> entries;
+};
+
+std::shared_ptr<ShapeCache> makeShapeCache()
+{
+    return std::make_shared<ShapeCache>();
+}
 
 Document layOut(const letter::Letter &letter, const Settings &settings)
 {
@@ -842,22 +864,36 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
 
     Shaper shaper(face.d(), vertical, doc.cells);
     Breaks breaks;
-    std::vector<Unit> units;
-    std::vector<Shaped> glyphs;
-    Setter setter(doc, glyphs);
+    Setter setter(doc);
+    ShapeCache own;
+    ShapeCache &cache = settings.shapes ? *settings.shapes : own;
+    if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
+        cache = ShapeCache{&face, vertical, doc.cells, {}};
+    std::vector<ShapeCache::Entry> shaped;
     int lastText = -1; // the last line of the body or of 締めの言葉, else of 結語
     bool post = false;
     for (const Paragraph &p : paragraphs(letter)) {
-        units.clear();
-        glyphs.clear();
-        glyphs.reserve(size_t(p.text.size()));
-        shaper.shape(p.text, p.scale, units, glyphs);
-        setter.set(p, int(doc.text.size()), units, breaks.of(p.text));
+        const auto same = [&p](const ShapeCache::Entry &e) {
+            return e.scale == p.scale && e.text == p.text;
+        };
+        if (auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
+            it != cache.entries.end()) {
+            shaped.push_back(std::move(*it));
+            cache.entries.erase(it);
+        } else {
+            ShapeCache::Entry e{p.text, p.scale, {}, {}, breaks.of(p.text)};
+            e.glyphs.reserve(size_t(p.text.size() + p.text.size() / 16)); // and the hyphens
+            shaper.shape(p.text, p.scale, e.units, e.glyphs);
+            shaped.push_back(std::move(e));
+        }
+        const ShapeCache::Entry &e = shaped.back();
+        setter.set(p, int(doc.text.size()), e.units, e.glyphs, e.breaks);
         doc.text += p.text + u'\n';
         if (!p.post && (!p.sameLineIfRoom || lastText < 0))
             lastText = setter.line();
         post = post || p.post;
     }
+    cache.entries = std::move(shaped);
     // A last sheet with nothing but the date and the names: the last column of the text goes
     // over with them, when they then fit on one sheet.
     const int last = setter.line();

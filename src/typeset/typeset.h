@@ -16,10 +16,16 @@
 namespace typeset {
 
 class Face;
+class ShapeCache;
+
+// Paragraphs shaped by one layOut, taken up again by the next that meets them unchanged, as
+// while a letter is being edited. For one thread at a time.
+std::shared_ptr<ShapeCache> makeShapeCache();
 
 struct Settings {
-    std::shared_ptr<const Face> face; // null: layOut opens IPAMincho itself (slow: once per call)
-    bool rules = true;                // 縦罫 (横罫 when horizontal)
+    std::shared_ptr<const Face> face;   // null: layOut opens IPAMincho itself (slow: once per call)
+    std::shared_ptr<ShapeCache> shapes; // null: every paragraph is shaped afresh
+    bool rules = true;                  // 縦罫 (横罫 when horizontal)
     // A grid of its own instead of the paper's, on a page just large enough; for tests.
     int lines = 0; // columns when vertical, lines when horizontal; 0: the paper's
     int cells = 0; // cells along one line; 0: the paper's

@@ -126,6 +126,8 @@ private slots:
     void letterLayout_data();
     void letterLayout();
     void addresseeIsASizeLarger();
+    void shapeCacheChangesNothing_data();
+    void shapeCacheChangesNothing();
     void uprightMarksAreFullWidth_data();
     void uprightMarksAreFullWidth();
     void verticalAlternates_data();
@@ -622,6 +624,55 @@ void TypesetTest::uprightMarksAreFullWidth()
         QCOMPARE(a.pages[0].glyphs[i].position, b.pages[0].glyphs[i].position);
     }
     QCOMPARE(a.text, ascii + u'\n');
+}
+
+void TypesetTest::shapeCacheChangesNothing_data()
+{
+    QTest::addColumn<letter::Letter>("before");
+    QTest::addColumn<int>("cellsBefore");
+    QTest::addColumn<letter::Letter>("after");
+    QTest::addColumn<int>("cellsAfter");
+    const letter::Letter a = everyKind(Direction::Vertical);
+    letter::Letter edited = a;
+    edited.body.insert(40, u"字"_s);
+    letter::Letter sameNames = a;
+    sameNames.sender = a.addressee + a.honorific; // the addressee's text, set a size smaller
+    letter::Letter horizontal = a;
+    horizontal.direction = Direction::Horizontal;
+    QTest::newRow("the same letter again") << a << 12 << a << 12;
+    QTest::newRow("one paragraph edited") << a << 12 << edited << 12;
+    QTest::newRow("the same text at another size") << a << 12 << sameNames << 12;
+    QTest::newRow("the other direction") << a << 12 << horizontal << 12;
+    letter::Letter longWord = a;
+    longWord.body += u"\nabcdefghijklmnopqrstuv"_s; // 11 cells: cut only in the shorter column
+    QTest::newRow("another column length") << longWord << 12 << longWord << 9;
+}
+
+// A cache filled by one layout and used by the next gives what a layout without it gives.
+void TypesetTest::shapeCacheChangesNothing()
+{
+    QFETCH(letter::Letter, before);
+    QFETCH(int, cellsBefore);
+    QFETCH(letter::Letter, after);
+    QFETCH(int, cellsAfter);
+    typeset::Settings cached = grid(6, cellsBefore);
+    cached.shapes = typeset::makeShapeCache();
+    typeset::layOut(before, cached);
+    cached.cells = cellsAfter;
+    const typeset::Document expected = typeset::layOut(after, grid(6, cellsAfter));
+    const typeset::Document doc = typeset::layOut(after, cached);
+    QCOMPARE(doc.pages.size(), expected.pages.size());
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        QCOMPARE(doc.pages[p].glyphs.size(), expected.pages[p].glyphs.size());
+        for (qsizetype i = 0; i < doc.pages[p].glyphs.size(); ++i) {
+            const typeset::Glyph &g = doc.pages[p].glyphs[i];
+            const typeset::Glyph &e = expected.pages[p].glyphs[i];
+            QCOMPARE(g.id, e.id);
+            QCOMPARE(g.position, e.position);
+            QCOMPARE(g.size, e.size);
+            QCOMPARE(g.cell, e.cell);
+        }
+    }
 }
 
 void TypesetTest::verticalAlternates_data()
