@@ -6,6 +6,7 @@
 set -eu
 
 build_pkgs="make cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev libxcb1-dev libharfbuzz-dev
+libcairo2-dev libfreetype-dev
 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n"
 package_pkgs="dpkg-dev file"
 test_pkgs="$package_pkgs python3 xvfb xauth openbox xdotool xclip x11-utils faketime

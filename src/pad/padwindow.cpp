@@ -703,6 +703,9 @@ void PadWindow::layOutPages()
     }
     typeset::Settings settings;
     settings.face = m_face;
+    if (!m_shapes)
+        m_shapes = typeset::makeShapeCache();
+    settings.shapes = m_shapes;
     settings.rules = m_rules->isChecked();
     m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
     m_pageCount->setText(QStringLiteral("%1 枚").arg(m_pages->document().pages.size()));

@@ -19,7 +19,8 @@ class QTimer;
 
 namespace typeset {
 class Face;
-}
+class ShapeCache;
+} // namespace typeset
 
 namespace pad {
 
@@ -97,7 +98,8 @@ private:
     QLabel *m_pageCount = nullptr;
     PagePreview *m_pages = nullptr;
     QTimer *m_layoutTimer = nullptr;
-    std::shared_ptr<const typeset::Face> m_face; // opened at the first layout, then kept
+    std::shared_ptr<const typeset::Face> m_face;   // opened at the first layout, then kept
+    std::shared_ptr<typeset::ShapeCache> m_shapes; // the preview's paragraphs, shaped once
 };
 
 } // namespace pad

@@ -2,6 +2,11 @@
 
 #include <QFont>
 #include <QtEndian>
+#include <algorithm>
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include <vector>
+#include FT_FREETYPE_H
 
 namespace typeset {
 
@@ -54,12 +59,93 @@ QStringList ownNames(const QByteArray &table)
     return names;
 }
 
+// Qt names no font file, so the font is put together again from the tables it draws with: the
+// PDF then embeds exactly the glyphs HarfBuzz shaped.
+QByteArray sfntOf(const QRawFont &raw)
+{
+    static constexpr const char *tags[] = {"BASE", "GDEF", "GPOS", "GSUB", "OS/2", "cmap", "cvt ",
+                                           "fpgm", "gasp", "glyf", "head", "hhea", "hmtx", "loca",
+                                           "maxp", "name", "post", "prep", "vhea", "vmtx"};
+    std::vector<std::pair<const char *, QByteArray>> tables;
+    for (const char *tag : tags)
+        if (QByteArray t = raw.fontTable(tag); !t.isEmpty())
+            tables.emplace_back(tag, std::move(t));
+    const quint16 n = quint16(tables.size());
+    quint16 power = 1, log = 0;
+    while (power * 2 <= n)
+        power *= 2, ++log;
+    QByteArray out(12 + 16 * n, '\0');
+    auto put16 = [&](int at, quint16 v) { qToBigEndian(v, out.data() + at); };
+    auto put32 = [&](int at, quint32 v) { qToBigEndian(v, out.data() + at); };
+    put32(0, 0x00010000);
+    put16(4, n);
+    put16(6, quint16(power * 16));
+    put16(8, log);
+    put16(10, quint16(n * 16 - power * 16));
+    for (int i = 0; i < n; ++i) {
+        const QByteArray &t = tables[size_t(i)].second;
+        quint32 sum = 0;
+        QByteArray padded = t + QByteArray((4 - t.size() % 4) % 4, '\0');
+        for (qsizetype k = 0; k < padded.size(); k += 4)
+            sum += qFromBigEndian<quint32>(padded.constData() + k);
+        const int record = 12 + 16 * i;
+        std::copy_n(tables[size_t(i)].first, 4, out.data() + record);
+        put32(record + 4, sum);
+        put32(record + 8, quint32(out.size()));
+        put32(record + 12, quint32(t.size()));
+        out += padded;
+    }
+    return out;
+}
+
+// What cairo's font face holds on to, freed when cairo lets the face go (its caches may keep
+// it past our own reference).
+struct FreeTypeFace {
+    QByteArray data;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+};
+
 } // namespace
 
 Face::Private::~Private()
 {
+    if (m_pdfFace)
+        cairo_font_face_destroy(m_pdfFace);
     hb_font_destroy(hbFont);
     hb_face_destroy(hbFace);
+}
+
+cairo_font_face_t *Face::Private::pdfFace() const
+{
+    std::call_once(m_pdfOnce, [this] {
+        if (!raw.isValid())
+            return;
+        auto ft = std::make_unique<FreeTypeFace>();
+        ft->data = sfntOf(raw);
+        if (FT_Init_FreeType(&ft->library) != 0 ||
+            FT_New_Memory_Face(ft->library, reinterpret_cast<const FT_Byte *>(ft->data.constData()),
+                               FT_Long(ft->data.size()), 0, &ft->face) != 0)
+            return;
+        cairo_font_face_t *face = cairo_ft_font_face_create_for_ft_face(ft->face, 0);
+        static cairo_user_data_key_t key;
+        if (cairo_font_face_set_user_data(face, &key, ft.get(), [](void *p) {
+                delete static_cast<FreeTypeFace *>(p);
+            }) != CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(face);
+            return;
+        }
+        ft.release();
+        m_pdfFace = face;
+    });
+    return m_pdfFace;
 }
 
 Face::Face(std::unique_ptr<Private> d) : m_d(std::move(d)) {}

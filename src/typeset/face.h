@@ -5,6 +5,9 @@
 
 #include <QRawFont>
 #include <hb.h>
+#include <mutex>
+
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace typeset {
 
@@ -17,7 +20,15 @@ struct Face::Private {
     QString error;
     QString family; // as asked for and found in the font's own names, in any locale
 
+    // The same tables as a FreeType face, for cairo's PDF; made on first use, as only the PDF
+    // needs it.
+    cairo_font_face_t *pdfFace() const;
+
     ~Private();
+
+private:
+    mutable std::once_flag m_pdfOnce;
+    mutable cairo_font_face_t *m_pdfFace = nullptr;
 };
 
 } // namespace typeset

@@ -3,10 +3,8 @@
 #include "platform/wholefile.h"
 #include "typeset/face.h"
 
-#include <QBuffer>
 #include <QGlyphRun>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <map>
 
@@ -44,6 +42,8 @@ void drawRun(QPainter &painter, const QRawFont &font, const QList<quint32> &ids,
     painter.drawGlyphRun(QPointF(), run);
 }
 
+} // namespace
+
 QString unprintable(const Document &document)
 {
     if (!document.error.isEmpty())
@@ -52,8 +52,6 @@ QString unprintable(const Document &document)
         return QStringLiteral("組版されていない文書です");
     return {};
 }
-
-} // namespace
 
 void paintPage(QPainter &painter, const Document &document, int page, const QRectF &target)
 {
@@ -117,40 +115,11 @@ QPageLayout pageLayout(const Document &document)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF());
 }
 
-namespace {
-
-// The whole PDF in memory first, so that the file is written in one piece or not at all.
-QByteArray pdfBytes(const Document &document, QString &error)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator(QStringLiteral("ツヅリポ 便箋"));
-    writer.setPageLayout(pageLayout(document));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        error = QStringLiteral("PDF を組めません");
-        return {};
-    }
-    const QRectF target(0, 0, writer.width(), writer.height());
-    for (int i = 0; i < document.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, document, i, target);
-    }
-    painter.end();
-    return buffer.data();
-}
-
-} // namespace
-
 QString writePdf(const Document &document, const QString &path)
 {
-    if (const QString error = unprintable(document); !error.isEmpty())
-        return error;
     QString error;
-    const QByteArray bytes = pdfBytes(document, error);
-    if (!error.isEmpty())
+    const QByteArray bytes = pdfBytes(document, &error);
+    if (bytes.isEmpty())
         return error;
     // Only an old PDF (or an empty file) is replaced: a wrong argument must not cost a draft.
     platform::WholeFileOptions options;

@@ -16,9 +16,16 @@ void paintPage(QPainter &painter, const Document &document, int page, const QRec
 // The document's paper (JIS B5 or A4, portrait) without margins, for a printer or PDF writer.
 QPageLayout pageLayout(const Document &document);
 
-// Writes every page as a PDF, whole or not at all: a failure leaves the target as it was. Refuses
-// a target that is not a PDF already (an empty file may be replaced), a folder, a FIFO or a
-// device. Empty on success, else the error in one line.
+// Why `document` cannot be printed or written; empty when it can.
+QString unprintable(const Document &document);
+
+// The whole PDF, made in memory: the face embedded, every glyph carrying the characters it was
+// shaped from in reading order, the title and author named. Empty on failure, with `error` set.
+QByteArray pdfBytes(const Document &document, QString *error = nullptr);
+
+// Writes pdfBytes() whole or not at all: a failure leaves the target as it was. Refuses a target
+// that is not a PDF already (an empty file may be replaced), a folder, a FIFO or a device. Empty
+// on success, else the error in one line.
 QString writePdf(const Document &document, const QString &path);
 
 // Prints every page on `printer` as it is set (the pad applies pageLayout() before the dialog),

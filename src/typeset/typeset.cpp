@@ -23,6 +23,8 @@ constexpr qreal linePitch = 32;        // points: 1.6 cells from one column to t
 constexpr qreal sideMargin = 48;       // points, at least, left and right of the grid
 constexpr qreal headMargin = 60;       // points, at least, above and below the grid
 constexpr qreal addresseeScale = 1.25; // 宛名 and 敬称, a size larger
+constexpr qreal quarterEm = 0.25;      // between Japanese and Latin
+constexpr qreal wordSpace = 1.0 / 3;   // between Latin words set in vertical text
 
 // JLReq's characters not starting a line (cl-02 to cl-07, cl-09 to cl-11), strict set.
 bool mayNotStart(char16_t c)
@@ -56,13 +58,41 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// JLReq's classes of the marks that are half ink and half blank: opening brackets (cl-01) have
+// the blank before, closing brackets, full stops and commas (cl-02, cl-06, cl-07) after, middle
+// dots (cl-05) a quarter each side.
+enum class Mark { None, Opening, Closing, Dot };
+
+Mark markOf(char16_t c)
+{
+    static constexpr std::u16string_view opening = u"「『（〔［｛〈《【〘〖〝｟";
+    static constexpr std::u16string_view closing = u"」』）〕］｝〉》】〙〗〟｠。．、，";
+    static constexpr std::u16string_view dots = u"・：；";
+    if (opening.find(c) != std::u16string_view::npos)
+        return Mark::Opening;
+    if (closing.find(c) != std::u16string_view::npos)
+        return Mark::Closing;
+    if (dots.find(c) != std::u16string_view::npos)
+        return Mark::Dot;
+    return Mark::None;
+}
+
+qreal blankBefore(Mark m)
+{
+    return m == Mark::Opening ? 0.5 : m == Mark::Dot ? 0.25 : 0;
+}
+qreal blankAfter(Mark m)
+{
+    return m == Mark::Closing ? 0.5 : m == Mark::Dot ? 0.25 : 0;
+}
+
 // A glyph relative to its unit's origin: the top of the column's axis (vertical) or the top left
 // of the first cell (horizontal).
 struct Shaped {
     quint32 id;
     qreal dx; // from the unit's origin, in cells, on the page's axes
     qreal dy;
-    qreal cellAlong; // where the glyph's cell begins along the line, in cells
+    qreal along; // where the glyph's own space begins along the line, in cells from the unit's
     int rotation;
     int source; // in the paragraph
 };
@@ -74,6 +104,12 @@ struct Unit {
     qreal advance; // along the line, in cells
     int glyphBegin;
     int glyphEnd;
+    // Space before and after it, in cells, taken only between two units on one line.
+    qreal before = 0;
+    qreal after = 0;
+    bool breakBefore = false; // a line may begin here, whatever the line breaker says
+    Mark mark = Mark::None;   // its advance is then the ink's half em; the blanks come between
+    qreal em = 1;             // the unit's em, in cells
 };
 
 enum class Align { Head, Foot };
@@ -85,6 +121,7 @@ struct Paragraph {
     int footGap = 0;             // cells left blank below a foot-aligned part
     bool sameLineIfRoom = false; // 結語: after the part before it when it fits
     qreal scale = 1;
+    bool post = false; // 後付け and 副文
 };
 
 class Shaper {
@@ -93,28 +130,57 @@ public:
     Shaper(const Face::Private &face, bool vertical, int lineCells)
         : m_face(face), m_vertical(vertical), m_lineCells(lineCells), m_buffer(hb_buffer_create())
     {
+        if (hb_font_get_nominal_glyph(face.hbFont, u'-', &m_hyphen))
+            m_hyphenWidth = qreal(hb_font_get_glyph_h_advance(face.hbFont, m_hyphen)) / face.upem;
     }
     ~Shaper() { hb_buffer_destroy(m_buffer); }
     Shaper(const Shaper &) = delete;
     Shaper &operator=(const Shaper &) = delete;
 
-    void shape(const QString &text, qreal scale, std::vector<Unit> &units,
+    void shape(const QString &paragraph, qreal scale, std::vector<Unit> &units,
                std::vector<Shaped> &glyphs)
     {
+        const QString text = m_vertical ? uprightMarks(paragraph) : paragraph;
         const int n = int(text.size());
+        // Japanese beside Latin, with any ASCII spaces between them: a quarter em (JLReq 3.2.6).
+        auto spaceBeside = [&](int k, int step) {
+            while (k >= 0 && k < n && text[k] == u' ')
+                k += step;
+            const bool japanese =
+                k >= 0 && k < n && !isLatin(text[k].unicode()) && text[k].isLetterOrNumber();
+            return m_vertical && japanese ? quarterEm * scale : 0;
+        };
         int i = 0;
         while (i < n) {
-            if (isLatin(text[i].unicode())) {
+            if (m_vertical && text[i] == u' ') {
                 int j = i;
-                // Spaces inside a Latin run stay with it; a word ends after its spaces.
-                while (j < n && (isLatin(text[j].unicode()) ||
-                                 (text[j] == u' ' && j + 1 < n && isLatin(text[j + 1].unicode()))))
+                while (j < n && text[j] == u' ')
                     ++j;
-                latinRun(text, i, j, scale, units, glyphs);
+                // Beside Latin the quarter em stands for them; elsewhere a quarter em too,
+                // never a whole cell.
+                const bool besideLatin = (i > 0 && isLatin(text[i - 1].unicode())) ||
+                                         (j < n && isLatin(text[j].unicode()));
+                if (!besideLatin)
+                    units.push_back(
+                        {i, j, 0, int(glyphs.size()), int(glyphs.size()), quarterEm * scale});
+                i = j;
+            } else if (m_vertical && isMark(text[i].unicode())) {
+                // What uprightMarks left as it is: a pair, side by side in one cell.
+                latinWord(text, i, i + 2, scale, true, units, glyphs);
+                i += 2;
+            } else if (isLatin(text[i].unicode())) {
+                int j = i;
+                // Spaces inside a Latin run stay with it.
+                while (j < n &&
+                       (isWordLetter(text[j].unicode()) ||
+                        (text[j] == u' ' && j + 1 < n && isWordLetter(text[j + 1].unicode()))))
+                    ++j;
+                latinRun(text, i, j, scale, spaceBeside(i - 1, -1), spaceBeside(j, 1), units,
+                         glyphs);
                 i = j;
             } else {
                 int j = i;
-                while (j < n && !isLatin(text[j].unicode()))
+                while (j < n && !isLatin(text[j].unicode()) && !(m_vertical && text[j] == u' '))
                     ++j;
                 uprightRun(text, i, j, scale, units, glyphs);
                 i = j;
@@ -123,6 +189,26 @@ public:
     }
 
 private:
+    static bool isMark(char16_t c) { return c == u'!' || c == u'?'; }
+    bool isWordLetter(char16_t c) const { return isLatin(c) && !(m_vertical && isMark(c)); }
+
+    // Vertically ! and ? stand upright at full width, and two of them (!!, ?!, !?) side by
+    // side: every other ! or ? becomes its full-width form, drawn in its place.
+    static QString uprightMarks(const QString &text)
+    {
+        QString out = text;
+        for (qsizetype i = 0; i < text.size();) {
+            qsizetype j = i;
+            while (j < text.size() && isMark(text[j].unicode()))
+                ++j;
+            if (j - i != 2)
+                for (qsizetype k = i; k < j; ++k)
+                    out[k] = QChar(text[k].unicode() == u'!' ? u'！' : u'？');
+            i = std::max(j, i + 1);
+        }
+        return out;
+    }
+
     // Vertically everything keeps to whole cells; horizontally half-width text keeps its width,
     // as a blank half cell after it would read as a space.
     qreal cellsFor(qreal width) const
@@ -174,30 +260,57 @@ private:
                 unit.end = int(info[g].cluster);
             unit.advance = cellsFor(along) * scale;
             unit.glyphEnd = int(glyphs.size());
+            unit.em = scale;
+            const Mark mark =
+                unit.end - unit.start == 1 ? markOf(text[unit.start].unicode()) : Mark::None;
+            if (mark != Mark::None && std::abs(along - 1) < eps &&
+                unit.glyphEnd == unit.glyphBegin + 1) {
+                // The em box starts at the blank before the ink.
+                unit.mark = mark;
+                unit.advance = 0.5 * scale;
+                Shaped &glyph = glyphs.back();
+                glyph.along = -blankBefore(mark) * scale;
+                (m_vertical ? glyph.dy : glyph.dx) += glyph.along;
+            }
             units.push_back(unit);
         }
     }
 
     // Latin words: vertically, one or two digits stand upright in one cell (縦中横) and
-    // anything longer is turned 90° clockwise; horizontally they keep their half widths.
-    void latinRun(const QString &text, int from, int to, qreal scale, std::vector<Unit> &units,
-                  std::vector<Shaped> &glyphs)
+    // anything longer is turned 90° clockwise, a third of an em between its words; horizontally
+    // they keep their half widths, spaces included.
+    void latinRun(const QString &text, int from, int to, qreal scale, qreal before, qreal after,
+                  std::vector<Unit> &units, std::vector<Shaped> &glyphs)
     {
         const bool tateChuYoko = m_vertical && to - from <= 2 &&
                                  std::all_of(text.begin() + from, text.begin() + to,
                                              [](QChar c) { return isDigit(c.unicode()); });
-        int wordStart = from;
-        for (int i = from; i <= to; ++i) {
-            const bool wordEnds = i == to || (i > from && text[i - 1] == u' ' && text[i] != u' ');
-            if (!wordEnds)
-                continue;
-            latinWord(text, wordStart, i, scale, tateChuYoko, units, glyphs);
-            wordStart = i;
+        if (tateChuYoko) {
+            latinWord(text, from, to, scale, true, units, glyphs);
+            return;
         }
+        const size_t first = units.size();
+        for (int i = from; i < to;) {
+            int j = i;
+            while (j < to && text[j] != u' ')
+                ++j;
+            int k = j;
+            while (k < to && text[k] == u' ')
+                ++k;
+            latinWord(text, i, m_vertical ? j : k, scale, false, units, glyphs);
+            if (m_vertical) {
+                units.back().end = k; // the spaces are drawn as the gap after the word
+                units.back().after = k < to ? wordSpace * scale : 0;
+            }
+            i = k;
+        }
+        units[first].before = before;
+        units.back().after += after;
     }
 
-    // Shaped once and cut into pieces no longer than a line at cluster boundaries, so a run
-    // of any length costs time in proportion to it.
+    // Shaped once and cut at cluster boundaries: after /, -, . and @ (a URL, an e-mail address),
+    // and where a piece fills a line, with a hyphen to show the cut. A run of any length costs
+    // time in proportion to it.
     void latinWord(const QString &text, int from, int to, qreal scale, bool tateChuYoko,
                    std::vector<Unit> &units, std::vector<Shaped> &glyphs)
     {
@@ -205,52 +318,94 @@ private:
         const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(m_buffer, nullptr);
         const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(m_buffer, nullptr);
         const qreal upem = m_face.upem;
-        for (unsigned begin = 0; begin < n;) {
-            unsigned end = begin;
-            qreal width = 0;
-            while (end < n) {
-                unsigned next = end;
-                qreal w = 0;
-                for (; next < n && info[next].cluster == info[end].cluster; ++next)
-                    w += pos[next].x_advance / upem;
-                if (end > begin && (width + w) * scale > m_lineCells + eps)
-                    break;
-                width += w;
-                end = next;
+        auto clusterEnd = [&](unsigned g) {
+            while (++g < n && info[g].cluster == info[g - 1].cluster) {
             }
-            const int pieceEnd = end < n ? int(info[end].cluster) : to;
-            latinPiece(info + begin, pos + begin, end - begin, int(info[begin].cluster), pieceEnd,
-                       width, scale, tateChuYoko, units, glyphs);
-            begin = end;
+            return g;
+        };
+        auto isBreakAfter = [&](unsigned g) {
+            const char16_t c = text[int(info[g].cluster)].unicode();
+            return c == u'/' || c == u'-' || c == u'.' || c == u'@';
+        };
+        auto widthOf = [&](unsigned begin, unsigned end) {
+            qreal w = 0;
+            for (unsigned g = begin; g < end; ++g)
+                w += pos[g].x_advance / upem;
+            return w;
+        };
+        const qreal line = m_lineCells / scale; // in em
+        bool breakBefore = false;
+        for (unsigned segment = 0; segment < n;) {
+            unsigned segmentEnd = segment;
+            qreal segmentWidth = 0;
+            while (segmentEnd < n) {
+                const unsigned next = clusterEnd(segmentEnd);
+                segmentWidth += widthOf(segmentEnd, next);
+                const bool cut = isBreakAfter(segmentEnd) && next < n && !isBreakAfter(next);
+                segmentEnd = next;
+                if (cut)
+                    break;
+            }
+            for (unsigned begin = segment; begin < segmentEnd;) {
+                unsigned end = segmentEnd;
+                qreal width = segmentWidth;
+                bool hyphen = false;
+                if (segmentWidth > line + eps && end - begin > 1) {
+                    // As much as fits with the hyphen, one cluster at least.
+                    end = begin;
+                    width = 0;
+                    while (end < segmentEnd) {
+                        const unsigned next = clusterEnd(end);
+                        const qreal w = widthOf(end, next);
+                        if (end > begin && width + w + m_hyphenWidth > line + eps)
+                            break;
+                        width += w;
+                        end = next;
+                    }
+                    hyphen = end < segmentEnd;
+                }
+                const int pieceEnd = end < n ? int(info[end].cluster) : to;
+                latinPiece(info + begin, pos + begin, end - begin, int(info[begin].cluster),
+                           pieceEnd, width, hyphen, scale, tateChuYoko, units, glyphs);
+                units.back().breakBefore = breakBefore;
+                breakBefore = true;
+                segmentWidth -= width;
+                begin = end;
+            }
+            segment = segmentEnd;
         }
     }
 
     void latinPiece(const hb_glyph_info_t *info, const hb_glyph_position_t *pos, unsigned n,
-                    int from, int to, qreal width, qreal scale, bool tateChuYoko,
+                    int from, int to, qreal width, bool hyphen, qreal scale, bool tateChuYoko,
                     std::vector<Unit> &units, std::vector<Shaped> &glyphs)
     {
         const qreal upem = m_face.upem;
         const bool turned = m_vertical && !tateChuYoko;
-        const qreal cells = tateChuYoko ? 1 : cellsFor(width);
+        if (hyphen)
+            width += m_hyphenWidth;
+        const qreal cells = tateChuYoko ? 1 : width;
         Unit unit{from, to, cells * scale, int(glyphs.size()), 0};
-        // Turned, the em box's middle lies on the column's axis and the word is centred in its
-        // cells; upright side by side, the pair is centred on the axis.
-        const qreal start = turned ? (cells - width) / 2 : tateChuYoko ? -width / 2 : 0;
+        // Turned, the em box's middle lies on the column's axis; upright side by side, the pair
+        // is centred on the axis.
+        const qreal start = tateChuYoko ? -width / 2 : 0;
+        auto add = [&](quint32 id, qreal x, int source) {
+            if (turned)
+                glyphs.push_back(
+                    {id, -(2 * m_face.ascent - 1) / 2 * scale, x * scale, x * scale, 90, source});
+            else if (tateChuYoko)
+                glyphs.push_back({id, x * scale, m_face.ascent * scale, 0, 0, source});
+            else
+                glyphs.push_back({id, x * scale, m_face.ascent * scale, x * scale, 0, source});
+        };
         qreal pen = 0;
         for (unsigned g = 0; g < n; ++g) {
-            const qreal x = start + pen + pos[g].x_offset / upem;
-            if (turned)
-                glyphs.push_back({info[g].codepoint, -(2 * m_face.ascent - 1) / 2 * scale,
-                                  x * scale, std::floor(x + eps) * scale, 90,
-                                  int(info[g].cluster)});
-            else if (tateChuYoko)
-                glyphs.push_back({info[g].codepoint, x * scale, m_face.ascent * scale, 0, 0,
-                                  int(info[g].cluster)});
-            else
-                glyphs.push_back({info[g].codepoint, x * scale, m_face.ascent * scale,
-                                  std::floor(x + eps) * scale, 0, int(info[g].cluster)});
+            add(info[g].codepoint, start + pen + pos[g].x_offset / upem, int(info[g].cluster));
             pen += pos[g].x_advance / upem;
         }
+        // Not in the text: it belongs to the letter before it.
+        if (hyphen)
+            add(m_hyphen, start + pen, int(info[n - 1].cluster));
         unit.glyphEnd = int(glyphs.size());
         units.push_back(unit);
     }
@@ -259,6 +414,8 @@ private:
     bool m_vertical;
     int m_lineCells;
     hb_buffer_t *m_buffer;
+    hb_codepoint_t m_hyphen = 0;
+    qreal m_hyphenWidth = 0; // in em
 };
 
 // Break opportunities of ICU's strict Japanese line breaking, at UTF-16 offsets.
@@ -338,9 +495,9 @@ std::vector<Paragraph> paragraphs(const letter::Letter &written)
     std::vector<Paragraph> out;
     auto add = [&out](Paragraph p) {
         // A tab or other control character the font has no glyph for sets as a blank cell.
-        for (QChar &c : p.text)
-            if (c.category() == QChar::Other_Control)
-                c = QChar(0x3000);
+        for (qsizetype i = 0; i < p.text.size(); ++i)
+            if (const char16_t c = p.text.at(i).unicode(); c < 0x20 || (c >= 0x7f && c <= 0x9f))
+                p.text[i] = QChar(0x3000);
         if (!p.text.isEmpty())
             out.push_back(std::move(p));
     };
@@ -366,14 +523,15 @@ std::vector<Paragraph> paragraphs(const letter::Letter &written)
 
     // 後付け
     if (vertical)
-        add({kanjiDate(l.date), 2});
+        add({kanjiDate(l.date), 2, Align::Head, 0, false, 1, true});
     else
-        add({letter::dateText(l.date), 0, Align::Foot});
-    add({l.sender.trimmed(), 0, Align::Foot});
-    add({l.addressee.trimmed() + l.honorific.trimmed(), 0, Align::Head, 0, false, addresseeScale});
+        add({letter::dateText(l.date), 0, Align::Foot, 0, false, 1, true});
+    add({l.sender.trimmed(), 0, Align::Foot, 0, false, 1, true});
+    add({l.addressee.trimmed() + l.honorific.trimmed(), 0, Align::Head, 0, false, addresseeScale,
+         true});
 
     // 副文
-    add({l.postscript.trimmed(), 2});
+    add({l.postscript.trimmed(), 2, Align::Head, 0, false, 1, true});
     return out;
 }
 
@@ -402,24 +560,27 @@ Geometry geometry(const letter::Letter &l, const Settings &s)
 
 class Setter {
 public:
-    Setter(Document &doc, std::vector<Shaped> &glyphs) : m_doc(doc), m_glyphs(glyphs) {}
+    explicit Setter(Document &doc) : m_doc(doc) {}
 
     void set(const Paragraph &p, int base, const std::vector<Unit> &units,
-             const std::vector<bool> &breaks)
+             const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks)
     {
+        m_glyphs = &glyphs;
         m_size = m_doc.cell * p.scale;
+        m_paragraphStart = true;
         const qreal capacity = m_doc.cells;
         qreal total = 0;
-        for (const Unit &u : units)
-            total += u.advance;
+        for (size_t k = 0; k < units.size(); ++k)
+            total +=
+                units[k].advance + (k > 0 ? gap(units[k - 1], units[k]) : head(units[k], true));
 
         if (p.align == Align::Foot && total <= capacity - p.footGap + eps) {
             const qreal start = capacity - p.footGap - total;
             if (!(p.sameLineIfRoom && m_line >= 0 && m_end + 1 <= start + eps))
                 newLine();
             m_end = start;
-            for (const Unit &u : units)
-                place(u, base);
+            for (size_t k = 0; k < units.size(); ++k)
+                place(units[k], base, k > 0 ? gap(units[k - 1], units[k]) : head(units[k], true));
             return;
         }
 
@@ -428,23 +589,40 @@ public:
         auto breakBefore = [&](size_t k) {
             const QChar before = p.text[units[k].start - 1];
             const QChar first = p.text[units[k].start];
-            return breaks[size_t(units[k].start)] && !mayNotStart(first.unicode()) &&
-                   !mayNotEnd(before.unicode());
+            return units[k].breakBefore ||
+                   (breaks[size_t(units[k].start)] && !mayNotStart(first.unicode()) &&
+                    !mayNotEnd(before.unicode()));
+        };
+        // The units from `i` that fit on the line with the marks' blanks as they are, or, when
+        // `compressed`, with them taken out; and where the line then ends.
+        auto fit = [&](size_t i, bool compressed, qreal &end) {
+            size_t j = i;
+            end = m_end;
+            for (; j < units.size(); ++j) {
+                const Unit &u = units[j];
+                qreal at = end + head(u, i == 0);
+                if (j > i)
+                    at = end + (compressed ? units[j - 1].after + u.before : gap(units[j - 1], u));
+                if (!isSpace(u) && at + u.advance > capacity + eps)
+                    break;
+                end = at + u.advance;
+            }
+            return j;
         };
         size_t i = 0;
         while (i < units.size()) {
-            size_t j = i;
-            qreal end = m_end;
-            while (j < units.size() && end + units[j].advance <= capacity + eps)
-                end += units[j++].advance;
+            qreal end = 0;
+            const size_t j = fit(i, false, end);
             size_t next = j;
+            bool hanging = false;
             if (j < units.size()) {
                 // ぶら下げ: a comma or full stop that would begin the next column stays
                 // below this one, when nothing after it is then kept from starting a column.
                 const Unit &u = units[j];
                 if (u.end - u.start == 1 && mayHang(p.text[u.start].unicode()) &&
-                    end >= capacity - eps && (j + 1 == units.size() || breakBefore(j + 1))) {
+                    (j + 1 == units.size() || breakBefore(j + 1))) {
                     next = j + 1;
+                    hanging = true;
                 } else {
                     size_t k = j;
                     while (k > i && !breakBefore(k))
@@ -453,8 +631,18 @@ public:
                     next = k > i ? k : std::max(j, i + 1);
                 }
             }
-            for (size_t k = i; k < next; ++k)
-                place(units[k], base);
+            // 追い込み before 追い出し (JLReq 3.8.3): when the line would end short, take in
+            // what the marks' blanks make room for, up to a place where the line may end.
+            if (next < units.size() && !hanging && (next < j || end < capacity - eps)) {
+                const size_t most = fit(i, true, end);
+                for (size_t k = most; k > next; --k) {
+                    if (k == units.size() || breakBefore(k)) {
+                        next = k;
+                        break;
+                    }
+                }
+            }
+            setLine(units, i, next, hanging, next < units.size() || next > j, base);
             i = next;
             if (i < units.size()) {
                 newLine();
@@ -463,29 +651,110 @@ public:
         }
     }
 
+    int line() const { return m_line; } // the last begun, from the first of all pages
+
 private:
+    static bool isSpace(const Unit &u) { return u.glyphBegin == u.glyphEnd && u.advance == 0; }
+
+    // Units [i, end) on the current line. Unless it ends its paragraph as it is, the line is
+    // made to end flush: the marks' blanks give way first, then the rest is spread evenly
+    // between its characters, not inside a pair of brackets (JLReq 3.8). A hanging mark
+    // follows the line as it stands.
+    void setLine(const std::vector<Unit> &units, size_t i, size_t end, bool hanging, bool adjust,
+                 int base)
+    {
+        size_t last = hanging ? end - 1 : end;
+        while (last > i + 1 && isSpace(units[last - 1]))
+            --last;
+        std::vector<qreal> marks(last - i, 0);
+        std::vector<qreal> others(last - i, 0);
+        qreal length = m_end;
+        for (size_t k = i; k < last; ++k) {
+            if (k == i) {
+                others[0] = head(units[k], m_paragraphStart);
+            } else {
+                others[k - i] = units[k - 1].after + units[k].before;
+                marks[k - i] = gap(units[k - 1], units[k]) - others[k - i];
+            }
+            length += marks[k - i] + others[k - i] + units[k].advance;
+        }
+        const qreal capacity = m_doc.cells;
+        const qreal diff = capacity - length;
+        if (adjust && diff < -eps) {
+            qreal blanks = 0;
+            for (qreal m : marks)
+                blanks += m;
+            const qreal keep = blanks > 0 ? std::max<qreal>(0, (blanks + diff) / blanks) : 1;
+            for (qreal &m : marks)
+                m *= keep;
+        } else if (adjust && diff > eps && last > i + 1) {
+            // Nor inside a Latin word cut at a URL's / or a hyphen.
+            auto spreads = [&](size_t k) {
+                return units[k].mark != Mark::Closing && units[k - 1].mark != Mark::Opening &&
+                       !units[k].breakBefore;
+            };
+            size_t count = 0;
+            for (size_t k = i + 1; k < last; ++k)
+                count += spreads(k);
+            for (size_t k = i + 1; k < last; ++k)
+                if (spreads(k) || count == 0)
+                    others[k - i] += diff / qreal(count ? count : last - i - 1);
+        }
+        for (size_t k = i; k < last; ++k)
+            place(units[k], base, marks[k - i] + others[k - i]);
+        for (size_t k = last; k < end; ++k)
+            place(units[k], base, hanging && k + 1 == end ? gap(units[k - 1], units[k]) : 0);
+    }
+
+    // JLReq 3.1.4: two marks side by side take one blank of half an em between them, or none
+    // before a closing mark or between two opening ones.
+    static qreal gap(const Unit &a, const Unit &b)
+    {
+        qreal blank = blankAfter(a.mark) * a.em + blankBefore(b.mark) * b.em;
+        if (a.mark != Mark::None && b.mark != Mark::None) {
+            if (b.mark == Mark::Closing || (a.mark == Mark::Opening && b.mark == Mark::Opening))
+                blank = 0;
+            else
+                blank = std::max(blankAfter(a.mark) * a.em, blankBefore(b.mark) * b.em);
+        }
+        return blank + a.after + b.before;
+    }
+
+    // At the head of a line the blank before an opening mark goes, but at the start of a
+    // paragraph it stays (JIS X 4051's default, JLReq 3.1.5).
+    static qreal head(const Unit &u, bool paragraphStart)
+    {
+        return paragraphStart ? blankBefore(u.mark) * u.em : 0;
+    }
+
     void newLine()
     {
         ++m_line;
         const int page = m_line / m_doc.lines;
         while (m_doc.pages.size() <= page) {
             m_doc.pages.append(Page{});
-            // A full page of whole cells; Latin at half width grows it once.
-            m_doc.pages.last().glyphs.reserve(m_doc.lines * m_doc.cells);
+            // A full page, Latin at half width included.
+            m_doc.pages.last().glyphs.reserve(2 * m_doc.lines * m_doc.cells);
         }
     }
 
-    void place(const Unit &u, int base)
+    // `u` after `spacing` cells, on the current line.
+    void place(const Unit &u, int base, qreal spacing)
     {
         Page &page = m_doc.pages[m_line / m_doc.lines];
         const int line = m_line % m_doc.lines;
         const bool vertical = m_doc.direction == Direction::Vertical;
         const QRectF &a = m_doc.area;
         const qreal c = m_doc.cell;
+        m_end += spacing;
+        m_paragraphStart = false;
         for (int g = u.glyphBegin; g < u.glyphEnd; ++g) {
-            const Shaped &s = m_glyphs[size_t(g)];
-            const int cellAlong = int(std::floor(m_end + s.cellAlong + eps));
+            const Shaped &s = (*m_glyphs)[size_t(g)];
+            const qreal along = m_end + s.along;
+            // The cell of the ink: an opening mark's blank may lie before the line's head.
+            const int cellAlong = int(std::floor(m_end + std::max<qreal>(s.along, 0) + eps));
             Glyph glyph;
+            glyph.offset = along * c;
             glyph.id = s.id;
             glyph.rotation = s.rotation;
             glyph.source = base + s.source;
@@ -505,13 +774,61 @@ private:
     }
 
     Document &m_doc;
-    std::vector<Shaped> &m_glyphs;
+    const std::vector<Shaped> *m_glyphs = nullptr; // of the paragraph being set
     int m_line = -1;
     qreal m_end = 0; // cells used on the current line
     qreal m_size = 0;
+    bool m_paragraphStart = false;
 };
 
+// Moves line `from` and all after it on, so that it heads the next sheet.
+void startPageAt(Document &doc, int from)
+{
+    const int shift = doc.lines - from % doc.lines;
+    const bool vertical = doc.direction == Direction::Vertical;
+    QList<Page> pages(doc.pages.size() + 1);
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        for (Glyph g : std::as_const(doc.pages[p].glyphs)) {
+            QPoint &cell = g.cell;
+            int &line = vertical ? cell.rx() : cell.ry();
+            int global = int(p) * doc.lines + line;
+            if (global >= from) {
+                global += shift;
+                const int moved = global % doc.lines - line;
+                (vertical ? g.position.rx() : g.position.ry()) +=
+                    (vertical ? -moved : moved) * doc.pitch;
+                line = global % doc.lines;
+            }
+            pages[global / doc.lines].glyphs.append(g);
+        }
+    }
+    while (!pages.isEmpty() && pages.last().glyphs.isEmpty())
+        pages.removeLast();
+    doc.pages = pages;
+}
+
 } // namespace
+
+class ShapeCache {
+public:
+    struct Entry {
+        QString text;
+        qreal scale;
+        std::vector<Unit> units;
+        std::vector<Shaped> glyphs;
+        std::vector<bool> breaks;
+    };
+    // What every entry was shaped for.
+    const Face *face = nullptr;
+    bool vertical = false;
+    int cells = 0;
+    std::vector<Entry> entries;
+};
+
+std::shared_ptr<ShapeCache> makeShapeCache()
+{
+    return std::make_shared<ShapeCache>();
+}
 
 Document layOut(const letter::Letter &letter, const Settings &settings)
 {
@@ -531,6 +848,12 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         QPointF((geo.page.width() - grid.width()) / 2, (geo.page.height() - grid.height()) / 2),
         grid);
 
+    const QString addressee = letter.addressee.trimmed() + letter.honorific.trimmed();
+    const QString date = letter::dateText(letter.date);
+    doc.title =
+        addressee.isEmpty() || date.isEmpty() ? addressee + date : addressee + QChar(0x3000) + date;
+    doc.author = letter.sender.trimmed();
+
     doc.face = settings.face ? settings.face : Face::open();
     const Face &face = *doc.face;
     if (!face.isValid()) {
@@ -541,17 +864,42 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
 
     Shaper shaper(face.d(), vertical, doc.cells);
     Breaks breaks;
-    std::vector<Unit> units;
-    std::vector<Shaped> glyphs;
-    Setter setter(doc, glyphs);
+    Setter setter(doc);
+    ShapeCache own;
+    ShapeCache &cache = settings.shapes ? *settings.shapes : own;
+    if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
+        cache = ShapeCache{&face, vertical, doc.cells, {}};
+    std::vector<ShapeCache::Entry> shaped;
+    int lastText = -1; // the last line of the body or of 締めの言葉, else of 結語
+    bool post = false;
     for (const Paragraph &p : paragraphs(letter)) {
-        units.clear();
-        glyphs.clear();
-        glyphs.reserve(size_t(p.text.size()));
-        shaper.shape(p.text, p.scale, units, glyphs);
-        setter.set(p, int(doc.text.size()), units, breaks.of(p.text));
+        const auto same = [&p](const ShapeCache::Entry &e) {
+            return e.scale == p.scale && e.text == p.text;
+        };
+        if (auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
+            it != cache.entries.end()) {
+            shaped.push_back(std::move(*it));
+            cache.entries.erase(it);
+        } else {
+            ShapeCache::Entry e{p.text, p.scale, {}, {}, breaks.of(p.text)};
+            e.glyphs.reserve(size_t(p.text.size() + p.text.size() / 16)); // and the hyphens
+            shaper.shape(p.text, p.scale, e.units, e.glyphs);
+            shaped.push_back(std::move(e));
+        }
+        const ShapeCache::Entry &e = shaped.back();
+        setter.set(p, int(doc.text.size()), e.units, e.glyphs, e.breaks);
         doc.text += p.text + u'\n';
+        if (!p.post && (!p.sameLineIfRoom || lastText < 0))
+            lastText = setter.line();
+        post = post || p.post;
     }
+    cache.entries = std::move(shaped);
+    // A last sheet with nothing but the date and the names: the last column of the text goes
+    // over with them, when they then fit on one sheet.
+    const int last = setter.line();
+    if (post && lastText >= 0 && lastText / doc.lines != last / doc.lines &&
+        last - lastText < doc.lines && lastText % doc.lines != 0)
+        startPageAt(doc, lastText);
     if (doc.pages.isEmpty())
         doc.pages.append(Page{});
 

@@ -16,10 +16,16 @@
 namespace typeset {
 
 class Face;
+class ShapeCache;
+
+// Paragraphs shaped by one layOut, taken up again by the next that meets them unchanged, as
+// while a letter is being edited. For one thread at a time.
+std::shared_ptr<ShapeCache> makeShapeCache();
 
 struct Settings {
-    std::shared_ptr<const Face> face; // null: layOut opens IPAMincho itself (slow: once per call)
-    bool rules = true;                // 縦罫 (横罫 when horizontal)
+    std::shared_ptr<const Face> face;   // null: layOut opens IPAMincho itself (slow: once per call)
+    std::shared_ptr<ShapeCache> shapes; // null: every paragraph is shaped afresh
+    bool rules = true;                  // 縦罫 (横罫 when horizontal)
     // A grid of its own instead of the paper's, on a page just large enough; for tests.
     int lines = 0; // columns when vertical, lines when horizontal; 0: the paper's
     int cells = 0; // cells along one line; 0: the paper's
@@ -34,6 +40,7 @@ struct Glyph {
     // (column, row). Vertical: columns from the right, rows from the top; horizontal: the cell
     // along the line, and the line from the top. A hanging stop is one cell past the last.
     QPoint cell;
+    qreal offset = 0; // from the head of its line to where the glyph's em box begins, in points
 };
 
 struct Page {
@@ -51,6 +58,8 @@ struct Document {
     int lines = 0;                    // columns (vertical) or lines (horizontal) per page
     int cells = 0;                    // cells per line
     QString text;                     // the parts as set (the vertical date in kanji), joined by LF
+    QString title;                    // the addressee and the date, as a PDF names itself
+    QString author;                   // the sender
     QList<Page> pages;                // at least one
     std::shared_ptr<const Face> face; // the glyph ids are this face's
     QString error;                    // set when the face could not be opened; pages are then blank

@@ -1,4 +1,5 @@
 // The layout engine: where each character of a letter lands, what it is drawn with, and the PDF.
+#include "sampleletter.h"
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
@@ -49,6 +50,27 @@ QString picture(const typeset::Document &doc)
     return pages.join(u'|');
 }
 
+// The characters of each column (line) in reading order, columns separated by '/', pages by '|':
+// where they break, whatever their offsets.
+QString columns(const typeset::Document &doc)
+{
+    QStringList pages;
+    const bool vertical = doc.direction == Direction::Vertical;
+    for (const typeset::Page &page : doc.pages) {
+        QStringList lines(doc.lines);
+        int last = -1;
+        for (const typeset::Glyph &g : page.glyphs) {
+            if (g.source != last)
+                lines[vertical ? g.cell.x() : g.cell.y()] += doc.text[g.source];
+            last = g.source;
+        }
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        pages << lines.join(u'/');
+    }
+    return pages.join(u'|');
+}
+
 // A text the engine sets from the head of the first column, with no part of the letter's own.
 letter::Letter plain(const QString &text, Direction direction = Direction::Vertical)
 {
@@ -67,6 +89,22 @@ QString run(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A letter with something of every kind the page sets: marks and their vertical forms, small
+// kana, 縦中横, turned Latin with a space, the kanji date, and more than one page of it.
+letter::Letter everyKind(Direction direction)
+{
+    return sampleLetter(direction,
+                        u"来年の「新年会」は1月12日（月）に、Tokyo Stationホテルで開きます。"
+                        u"ちょっとしたコーヒーの会ですが、『会報』の2026年号もお持ちします……。"_s,
+                        600);
+}
+
+QString withoutSpace(QString s)
+{
+    s.removeIf([](QChar c) { return c.isSpace(); });
+    return s;
+}
+
 } // namespace
 
 class TypesetTest : public QObject {
@@ -77,6 +115,10 @@ private slots:
     void lineBreaking();
     void mixedText_data();
     void mixedText();
+    void lineAdjustment_data();
+    void lineAdjustment();
+    void offsetsAlongTheLine_data();
+    void offsetsAlongTheLine();
     void longLatinRun_data();
     void longLatinRun();
     void kanjiDates_data();
@@ -84,6 +126,10 @@ private slots:
     void letterLayout_data();
     void letterLayout();
     void addresseeIsASizeLarger();
+    void shapeCacheChangesNothing_data();
+    void shapeCacheChangesNothing();
+    void uprightMarksAreFullWidth_data();
+    void uprightMarksAreFullWidth();
     void verticalAlternates_data();
     void verticalAlternates();
     void paperGrid_data();
@@ -93,6 +139,12 @@ private slots:
     void paintsIntoAnyTarget();
     void pdf_data();
     void pdf();
+    void pdfTextIsTheLetter_data();
+    void pdfTextIsTheLetter();
+    void pdfNamesTheLetter_data();
+    void pdfNamesTheLetter();
+    void pdfLooksLikeThePreview_data();
+    void pdfLooksLikeThePreview();
     void printsWithTheSamePainter();
     void failedPdfLeavesNoFile_data();
     void failedPdfLeavesNoFile();
@@ -123,7 +175,7 @@ void TypesetTest::initTestCase()
 void TypesetTest::lineBreaking_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("cells"); // columns of five rows
+    QTest::addColumn<QString>("columns"); // of five rows
     // clang-format off
     QTest::newRow("fills a column, then the next")   << u"あいうえおかき"_s  << u"あいうえお/かき"_s;
     QTest::newRow("。 hangs below the last row")     << u"あいうえお。か"_s  << u"あいうえお。/か"_s;
@@ -131,6 +183,9 @@ void TypesetTest::lineBreaking_data()
     QTest::newRow("， hangs like 、")                << u"あいうえお，か"_s  << u"あいうえお，/か"_s;
     QTest::newRow("a stop that fits does not hang")  << u"あいうえ。か"_s    << u"あいうえ。/か"_s;
     QTest::newRow("only one mark hangs: 。」")       << u"あいうえお。」"_s  << u"あいうえ/お。」"_s;
+    QTest::newRow("。」 at the foot fit one cell")    << u"あいうえ。」か"_s  << u"あいうえ。」/か"_s;
+    QTest::newRow("、」 at the foot fit one cell")    << u"あいうえ、」か"_s  << u"あいうえ、」/か"_s;
+    QTest::newRow("「 at a column's head: flush") << u"あいうえお「か」"_s << u"あいうえお/「か」"_s;
     QTest::newRow("」 does not begin a column")      << u"あいうえお」か"_s  << u"あいうえ/お」か"_s;
     QTest::newRow("』 does not begin a column")      << u"あいうえお』"_s    << u"あいうえ/お』"_s;
     QTest::newRow("） does not begin a column")      << u"あいうえお）"_s    << u"あいうえ/お）"_s;
@@ -155,15 +210,15 @@ void TypesetTest::lineBreaking_data()
 void TypesetTest::lineBreaking()
 {
     QFETCH(QString, text);
-    QFETCH(QString, cells);
-    QCOMPARE(picture(typeset::layOut(plain(text), grid(3, 5))), cells);
+    QFETCH(QString, columns);
+    QCOMPARE(::columns(typeset::layOut(plain(text), grid(3, 5))), columns);
 }
 
 void TypesetTest::mixedText_data()
 {
     QTest::addColumn<Direction>("direction");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("cells"); // columns of six rows
+    QTest::addColumn<QString>("cells"); // columns of six rows, a short one spread to the foot
     QTest::addColumn<QString>("turned");
     const auto V = Direction::Vertical;
     const auto H = Direction::Horizontal;
@@ -174,10 +229,19 @@ void TypesetTest::mixedText_data()
     QTest::newRow("a Latin word turned")             << V << u"あABい"_s   << u"あ[AB]い"_s      << u"AB"_s;
     QTest::newRow("one Latin letter turned")         << V << u"あAい"_s    << u"あAい"_s         << u"A"_s;
     QTest::newRow("a turned word moves as one")      << V << u"あいうえおTokyo"_s
-                                                          << u"あいうえお/[To][ky]o"_s            << u"Tokyo"_s;
-    QTest::newRow("a word longer than a column is cut") << V << u"https://a.example/x"_s
-                                                          << u"[ht][tp][s:][//][a.][ex]/[am][pl][e/]x"_s
+                                                          << u"あいうえ_お/[To][ky]o"_s            << u"Tokyo"_s;
+    QTest::newRow("a URL breaks after / and .") << V << u"https://a.example/x"_s
+                                                          << u"[ht][tp][s:][//]_[a.]/[ex][am][pl][e/]x"_s
                                                           << u"https://a.example/x"_s;
+    QTest::newRow("! upright in a cell of its own")  << V << u"あ!い"_s    << u"あ!い"_s         << u""_s;
+    QTest::newRow("!! side by side in one cell")     << V << u"あ!!い"_s   << u"あ[!!]い"_s      << u""_s;
+    QTest::newRow("?! side by side in one cell")     << V << u"あ?!い"_s   << u"あ[?!]い"_s      << u""_s;
+    QTest::newRow("!? side by side in one cell")     << V << u"あ!?い"_s   << u"あ[!?]い"_s      << u""_s;
+    QTest::newRow("three marks: each upright")       << V << u"あ?!?い"_s  << u"あ?!?い"_s       << u""_s;
+    QTest::newRow("a word's ! stands after it")      << V << u"Yes!い"_s   << u"[Ye][s!]い"_s     << u"Yes"_s;
+    QTest::newRow("an e-mail address breaks after @ and .") << V << u"taro@mail.example.jp"_s
+                                                          << u"[ta][ro]@m[ai][l.]/[ex][am][pl][e.][jp]"_s
+                                                          << u"taro@mail.example.jp"_s;
     QTest::newRow("a tab sets as a blank cell")     << V << u"あ\tい"_s   << u"あ　い"_s        << u""_s;
     QTest::newRow("full-width digits stay upright")  << V << u"あ１２３"_s << u"あ１２３"_s      << u""_s;
     QTest::newRow("horizontal: digits at half width") << H << u"あ123い"_s << u"あ[12][3い]"_s   << u""_s;
@@ -201,20 +265,126 @@ void TypesetTest::mixedText()
     QCOMPARE(rotated, turned);
 }
 
+void TypesetTest::lineAdjustment_data()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("columns");    // of five cells
+    QTest::addColumn<QList<qreal>>("first"); // offsets in the first column, in em
+    const auto V = Direction::Vertical;
+    const auto H = Direction::Horizontal;
+    using L = QList<qreal>;
+    // clang-format off
+    QTest::newRow("追い出し: spread evenly")          << V << u"あいうえお」か"_s << u"あいうえ/お」か"_s << L{0, 4.0 / 3, 8.0 / 3, 4};
+    QTest::newRow("not inside brackets, not before 」") << V << u"あ」「いうえ」"_s << u"あ」「いう/え」"_s << L{0, 1, 1.75, 2.75, 4};
+    QTest::newRow("追い込み: the marks' blanks give way") << V << u"あ」い」う」え"_s << u"あ」い」う」/え"_s << L{0, 1, 1.75, 2.75, 3.5, 4.5};
+    QTest::newRow("not inside a URL")                << V << u"あabc/de/fghijk"_s << u"あabc/de//fghijk"_s << L{0, 1.5, 2, 2.5, 3, 3.5, 4, 4.5};
+    QTest::newRow("ぶら下げ stays")                  << V << u"あいうえお。か"_s  << u"あいうえお。/か"_s << L{0, 1, 2, 3, 4, 5};
+    QTest::newRow("a full column is left alone")     << V << u"あいうえおかき"_s  << u"あいうえお/かき"_s << L{0, 1, 2, 3, 4};
+    QTest::newRow("横書き the same")                 << H << u"あいうえお」か"_s << u"あいうえ/お」か"_s << L{0, 4.0 / 3, 8.0 / 3, 4};
+    // clang-format on
+}
+
+// Every column but a paragraph's last ends at the foot: its last ink at the fifth cell's end.
+void TypesetTest::lineAdjustment()
+{
+    QFETCH(Direction, direction);
+    QFETCH(QString, text);
+    QFETCH(QString, columns);
+    QFETCH(QList<qreal>, first);
+    const typeset::Document doc = typeset::layOut(plain(text, direction), grid(3, 5));
+    QCOMPARE(::columns(doc), columns);
+    const bool vertical = direction == Direction::Vertical;
+    QList<qreal> seen;
+    QMap<int, qreal> foot; // column: where its last ink ends, in em
+    for (const typeset::Glyph &g : doc.pages[0].glyphs) {
+        const int line = vertical ? g.cell.x() : g.cell.y();
+        const qreal at = g.offset / doc.cell;
+        if (line == 0)
+            seen.append(at);
+        const QChar c = doc.text[g.source];
+        const bool halfInk = QStringView(u"」』）、。").contains(c) || g.rotation == 90;
+        if (!QStringView(u"、。").contains(c) || at < 5 - 0.01) // a hanging mark is not the foot
+            foot[line] = at + (halfInk ? 0.5 : 1);
+    }
+    QCOMPARE(seen.size(), first.size());
+    for (qsizetype i = 0; i < first.size(); ++i)
+        QVERIFY2(qAbs(seen[i] - first[i]) < 0.01,
+                 qPrintable(u"%1: %2 em, not %3"_s.arg(i).arg(seen[i]).arg(first[i])));
+    for (int line = 0; line + 1 < foot.size(); ++line)
+        QVERIFY2(qAbs(foot[line] - 5) < 0.01,
+                 qPrintable(u"column %1 ends at %2 em"_s.arg(line).arg(foot[line])));
+}
+
+void TypesetTest::offsetsAlongTheLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marked");       // the characters whose offsets are given
+    QTest::addColumn<QList<qreal>>("offsets"); // of their em boxes from the column's head, in em
+    using L = QList<qreal>;
+    // clang-format off
+    // Marks: half an em of ink, the blank on the side JLReq gives their class.
+    QTest::newRow("」「: 1.5 em")                         << u"あ」「い"_s  << u"」「い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("。」: 1.5 em")                         << u"あ。」い"_s  << u"。」い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("、「: 1.5 em")                         << u"あ、「い"_s  << u"、「い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("『「: 1.5 em")                         << u"あ『「い"_s  << u"『「い"_s   << L{1, 1.5, 2.5};
+    QTest::newRow("（注）、: ）、 1.5 em")                << u"（注）、あ"_s << u"（注）、あ"_s << L{0, 1, 2, 2.5, 3.5};
+    QTest::newRow("・ a quarter each side")               << u"あ・い"_s    << u"・い"_s     << L{1, 2};
+    QTest::newRow("a mark beside a kanji: a whole cell")  << u"あ、い「う」え"_s << u"、い「う」え"_s << L{1, 2, 3, 4, 5, 6};
+    QTest::newRow("a paragraph's 「 keeps its blank")    << u"「あ」"_s    << u"「あ"_s     << L{0, 1};
+    QTest::newRow("「 at a column's head: flush")        << u"あいうえおかきくけこさしすせそたちつてと「な」"_s
+                                                          << u"「な"_s << L{-0.5, 0.5};
+    // Latin beside Japanese (JLReq 3.2.6).
+    QTest::newRow("a quarter em before and after Latin")  << u"東京Tokyo駅"_s << u"京T駅"_s << L{1, 2.25, 5};
+    QTest::newRow("three digits: the same quarter em")    << u"と2026年"_s   << u"2年"_s   << L{1.25, 3.5};
+    QTest::newRow("ASCII spaces beside digits: no more")  << u"第 100 回"_s   << u"1回"_s   << L{1.25, 3};
+    QTest::newRow("a third of an em between words")       << u"Tokyo Station"_s << u"TS"_s  << L{0, 2.5 + 1.0 / 3};
+    QTest::newRow("no space beside a bracket")            << u"「Tokyo」"_s  << u"T」"_s   << L{1, 3.5};
+    QTest::newRow("an ASCII space between kana: a quarter") << u"あ い"_s    << u"い"_s    << L{1.25};
+    QTest::newRow("two digits upright take a cell")       << u"第12回"_s     << u"回"_s    << L{2};
+    QTest::newRow("at the head of a column, none")        << u"あいうえおかきくけこさしすせそたちつてとTokyo駅"_s
+                                                          << u"T駅"_s << L{0, 2.75};
+    // clang-format on
+}
+
+void TypesetTest::offsetsAlongTheLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marked);
+    QFETCH(QList<qreal>, offsets);
+    const typeset::Document doc = typeset::layOut(plain(text), grid(3, 20));
+    QList<qreal> seen;
+    QString found;
+    for (const typeset::Glyph &g : doc.pages[0].glyphs) {
+        const QChar c = doc.text[g.source];
+        if (marked.contains(c) && !found.contains(c)) {
+            found += c;
+            seen.append(g.offset / doc.cell);
+        }
+    }
+    QCOMPARE(found, marked);
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        QVERIFY2(qAbs(seen[i] - offsets[i]) < 0.01,
+                 qPrintable(u"%1: %2 em, not %3"_s.arg(marked[i]).arg(seen[i]).arg(offsets[i])));
+}
+
 void TypesetTest::longLatinRun_data()
 {
     QTest::addColumn<Direction>("direction");
     QTest::addColumn<QString>("word"); // repeated to the run's length
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("perLine"); // letters on each line but the last, in lines of six cells
+    QTest::addColumn<bool>("hyphenated");
     const auto V = Direction::Vertical;
     const auto H = Direction::Horizontal;
     const QString letters = u"abcdefghijklmnopqrstuvwxyz"_s;
     // Long enough that a piece-by-piece recursion overflows the stack under AddressSanitizer.
+    // Eleven half-width letters and the hyphen fill six cells; two words of two cells and the
+    // third of an em between them do, the third word would not.
     // clang-format off
-    QTest::newRow("vertical: one word, twelve letters turned to a column") << V << letters << 200000 << 12;
-    QTest::newRow("horizontal: one word, twelve letters to a line")        << H << letters << 200000 << 12;
-    QTest::newRow("vertical: words move whole to the next column")         << V << u"abcd "_s << 99999 << 10;
+    QTest::newRow("vertical: one word, cut with a hyphen") << V << letters    << 200000 << 11 << true;
+    QTest::newRow("horizontal: one word, cut with a hyphen") << H << letters  << 200000 << 11 << true;
+    QTest::newRow("vertical: words move whole to the next column") << V << u"abcd "_s << 99999 << 8 << false;
     // clang-format on
 }
 
@@ -224,6 +394,7 @@ void TypesetTest::longLatinRun()
     QFETCH(QString, word);
     QFETCH(int, length);
     QFETCH(int, perLine);
+    QFETCH(bool, hyphenated);
     QString text;
     while (text.size() < length)
         text += word;
@@ -231,10 +402,13 @@ void TypesetTest::longLatinRun()
     const typeset::Document doc = typeset::layOut(plain(text, direction), grid(3, 6));
     const bool vertical = direction == Direction::Vertical;
 
-    // Every letter once, in reading order, each line but the last holding the same count.
+    // Every letter once, in reading order (a hyphen is drawn for the letter before it), each
+    // line but the last holding the same count.
     QString read;
     QList<int> perLineSeen;
+    QList<bool> hyphenSeen;
     int lastLine = -1;
+    int lastSource = -1;
     for (int p = 0; p < doc.pages.size(); ++p) {
         for (const typeset::Glyph &g : doc.pages[p].glyphs) {
             const int line = p * doc.lines + (vertical ? g.cell.x() : g.cell.y());
@@ -244,16 +418,26 @@ void TypesetTest::longLatinRun()
             if (line != lastLine) {
                 QCOMPARE(line, lastLine + 1);
                 perLineSeen.append(0);
+                hyphenSeen.append(false);
                 lastLine = line;
             }
+            if (g.source == lastSource) {
+                hyphenSeen.last() = true;
+                continue;
+            }
+            QVERIFY(!hyphenSeen.last());
+            QVERIFY(g.source > lastSource);
+            lastSource = g.source;
             ++perLineSeen.last();
             read += doc.text[g.source];
         }
     }
-    QCOMPARE(read, text);
+    QCOMPARE(read, QString(text).remove(u' '));
+    QVERIFY(!hyphenSeen.takeLast());
+    QCOMPARE(hyphenSeen, QList<bool>(hyphenSeen.size(), hyphenated));
     perLineSeen.removeLast();
     QCOMPARE(perLineSeen, QList<int>(perLineSeen.size(), perLine));
-    QCOMPARE(perLineSeen.size(), (length - 1) / perLine);
+    QCOMPARE(perLineSeen.size(), (read.size() - 1) / perLine);
 }
 
 void TypesetTest::kanjiDates_data()
@@ -360,6 +544,31 @@ void TypesetTest::letterLayout_data()
     QTest::newRow("a paragraph runs on across the page")
         << pages << u"_一/_二/_三/_四/_五/_あいうえおかきくけこさ|しすせそ"_s;
 
+    letter::Letter lastSheet = post;
+    lastSheet.body = u"一\n二\n三\n四\n五"_s;
+    lastSheet.closingWords = u"まずは。"_s;
+    lastSheet.closing = u"敬具"_s;
+    QTest::newRow("the last sheet: not the date and names alone")
+        << lastSheet
+        << u"_一/_二/_三/_四/_五|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様/__追伸　元気で"_s;
+    lastSheet.body = u"一\n二\n三\n四"_s;
+    QTest::newRow("the last sheet: not the names alone")
+        << lastSheet
+        << u"_一/_二/_三/_四|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様/__追伸　元気で"_s;
+    lastSheet.body = u"一\n二\n三"_s;
+    QTest::newRow("the last sheet: not the addressee and 副文 alone")
+        << lastSheet
+        << u"_一/_二/_三|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様/__追伸　元気で"_s;
+    lastSheet.postscript.clear();
+    lastSheet.body = u"一\n二"_s;
+    QTest::newRow("the last sheet: all on one, unchanged")
+        << lastSheet
+        << u"_一/_二/_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様"_s;
+    lastSheet.body = u"一\n二\n三\n四\n五\n六\n七\n八\n九\n十\n十一"_s;
+    QTest::newRow("the last sheet: the text's last column goes over")
+        << lastSheet
+        << u"_一/_二/_三/_四/_五/_六|_七/_八/_九/_十/_十一|_まずは。____敬具/__令和八年十二月二十日/________山田太郎/鈴木様"_s;
+
     letter::Letter horizontal = post;
     horizontal.closingWords = u"まずは。"_s;
     horizontal.closing = u"敬具"_s;
@@ -393,6 +602,79 @@ void TypesetTest::addresseeIsASizeLarger()
     QVERIFY(glyphs[2].size > doc.cell);
     // The larger glyphs keep their own pitch: they do not overlap.
     QVERIFY(glyphs[3].position.y() - glyphs[2].position.y() >= glyphs[2].size);
+}
+
+void TypesetTest::uprightMarksAreFullWidth_data()
+{
+    QTest::addColumn<QString>("ascii");
+    QTest::addColumn<QString>("fullWidth");
+    QTest::newRow("!") << u"あ!"_s << u"あ！"_s;
+    QTest::newRow("?") << u"あ?"_s << u"あ？"_s;
+    QTest::newRow("!!!") << u"あ!!!"_s << u"あ！！！"_s;
+}
+
+// Drawn with the full-width glyph, in the same place; the text keeps the ASCII mark.
+void TypesetTest::uprightMarksAreFullWidth()
+{
+    QFETCH(QString, ascii);
+    QFETCH(QString, fullWidth);
+    const typeset::Document a = typeset::layOut(plain(ascii), grid(1, 6));
+    const typeset::Document b = typeset::layOut(plain(fullWidth), grid(1, 6));
+    QCOMPARE(a.pages[0].glyphs.size(), b.pages[0].glyphs.size());
+    for (qsizetype i = 0; i < a.pages[0].glyphs.size(); ++i) {
+        QCOMPARE(a.pages[0].glyphs[i].id, b.pages[0].glyphs[i].id);
+        QCOMPARE(a.pages[0].glyphs[i].position, b.pages[0].glyphs[i].position);
+    }
+    QCOMPARE(a.text, ascii + u'\n');
+}
+
+void TypesetTest::shapeCacheChangesNothing_data()
+{
+    QTest::addColumn<letter::Letter>("before");
+    QTest::addColumn<int>("cellsBefore");
+    QTest::addColumn<letter::Letter>("after");
+    QTest::addColumn<int>("cellsAfter");
+    const letter::Letter a = everyKind(Direction::Vertical);
+    letter::Letter edited = a;
+    edited.body.insert(40, u"字"_s);
+    letter::Letter sameNames = a;
+    sameNames.sender = a.addressee + a.honorific; // the addressee's text, set a size smaller
+    letter::Letter horizontal = a;
+    horizontal.direction = Direction::Horizontal;
+    QTest::newRow("the same letter again") << a << 12 << a << 12;
+    QTest::newRow("one paragraph edited") << a << 12 << edited << 12;
+    QTest::newRow("the same text at another size") << a << 12 << sameNames << 12;
+    QTest::newRow("the other direction") << a << 12 << horizontal << 12;
+    letter::Letter longWord = a;
+    longWord.body += u"\nabcdefghijklmnopqrstuv"_s; // 11 cells: cut only in the shorter column
+    QTest::newRow("another column length") << longWord << 12 << longWord << 9;
+}
+
+// A cache filled by one layout and used by the next gives what a layout without it gives.
+void TypesetTest::shapeCacheChangesNothing()
+{
+    QFETCH(letter::Letter, before);
+    QFETCH(int, cellsBefore);
+    QFETCH(letter::Letter, after);
+    QFETCH(int, cellsAfter);
+    typeset::Settings cached = grid(6, cellsBefore);
+    cached.shapes = typeset::makeShapeCache();
+    typeset::layOut(before, cached);
+    cached.cells = cellsAfter;
+    const typeset::Document expected = typeset::layOut(after, grid(6, cellsAfter));
+    const typeset::Document doc = typeset::layOut(after, cached);
+    QCOMPARE(doc.pages.size(), expected.pages.size());
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        QCOMPARE(doc.pages[p].glyphs.size(), expected.pages[p].glyphs.size());
+        for (qsizetype i = 0; i < doc.pages[p].glyphs.size(); ++i) {
+            const typeset::Glyph &g = doc.pages[p].glyphs[i];
+            const typeset::Glyph &e = expected.pages[p].glyphs[i];
+            QCOMPARE(g.id, e.id);
+            QCOMPARE(g.position, e.position);
+            QCOMPARE(g.size, e.size);
+            QCOMPARE(g.cell, e.cell);
+        }
+    }
 }
 
 void TypesetTest::verticalAlternates_data()
@@ -560,7 +842,8 @@ void TypesetTest::pdf()
     const QString path = dir.filePath(u"手紙.pdf"_s);
     QCOMPARE(typeset::writePdf(doc, path), QString());
     const QString fonts = run(u"pdffonts"_s, {path});
-    QVERIFY2(fonts.contains(QRegularExpression(u"\\nIPAMincho +CID TrueType +\\S+ +yes"_s)),
+    QVERIFY2(fonts.contains(
+                 QRegularExpression(u"\\n([A-Z]{6}\\+)?IPAMincho +CID TrueType +\\S+ +yes"_s)),
              qPrintable(fonts));
     const QString info = run(u"pdfinfo"_s, {path});
     QVERIFY2(info.contains(u"Page size:       "_s + pageSize), qPrintable(info));
@@ -568,6 +851,133 @@ void TypesetTest::pdf()
              qPrintable(info));
     // Nothing but the PDF is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"手紙.pdf"_s});
+}
+
+void TypesetTest::pdfTextIsTheLetter_data()
+{
+    QTest::addColumn<letter::Letter>("letter");
+    QTest::newRow("vertical") << everyKind(Direction::Vertical);
+    QTest::newRow("horizontal") << everyKind(Direction::Horizontal);
+    letter::Letter marks = plain(u"「ちょっと」、『コーヒー』（速報）……ゃゅょ。"_s);
+    QTest::newRow("vertical forms and small kana") << marks;
+}
+
+void TypesetTest::pdfTextIsTheLetter()
+{
+    QFETCH(letter::Letter, letter);
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(letter, s);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.pdf"_s);
+    QCOMPARE(typeset::writePdf(doc, path), QString());
+    // In the order the content is drawn: column by column, turned words in their place.
+    const QString text = run(u"pdftotext"_s, {u"-raw"_s, path, u"-"_s});
+    QVERIFY2(!text.contains(u'\t'), qPrintable(text));
+    QCOMPARE(withoutSpace(text), withoutSpace(doc.text));
+}
+
+void TypesetTest::pdfNamesTheLetter_data()
+{
+    QTest::addColumn<QString>("addressee");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("title");
+    // clang-format off
+    QTest::newRow("addressee and date") << u"鈴木一郎"_s << u"山田太郎"_s << u"鈴木一郎様　令和8年12月20日"_s;
+    QTest::newRow("no addressee: the date") << QString() << u"山田太郎"_s << u"令和8年12月20日"_s;
+    QTest::newRow("no sender: no author") << u"鈴木一郎"_s << QString() << u"鈴木一郎様　令和8年12月20日"_s;
+    // clang-format on
+}
+
+void TypesetTest::pdfNamesTheLetter()
+{
+    QFETCH(QString, addressee);
+    QFETCH(QString, sender);
+    QFETCH(QString, title);
+    letter::Letter l;
+    l.body = u"お元気ですか"_s;
+    l.date = QDate(2026, 12, 20);
+    l.addressee = addressee;
+    l.honorific = addressee.isEmpty() ? QString() : u"様"_s;
+    l.sender = sender;
+    typeset::Settings s;
+    s.face = m_face;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.pdf"_s);
+    QCOMPARE(typeset::writePdf(typeset::layOut(l, s), path), QString());
+    QMap<QString, QString> info;
+    for (const QString &line : run(u"pdfinfo"_s, {path}).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0)
+            info[line.left(colon)] = line.mid(colon + 1).trimmed();
+    }
+    QCOMPARE(info.value(u"Title"_s), title);
+    QCOMPARE(info.value(u"Author"_s), sender);
+    QCOMPARE(info.value(u"Creator"_s), u"ツヅリポ 便箋"_s);
+}
+
+void TypesetTest::pdfLooksLikeThePreview_data()
+{
+    QTest::addColumn<letter::Letter>("letter");
+    QTest::addColumn<int>("page");
+    QTest::newRow("vertical, first page") << everyKind(Direction::Vertical) << 0;
+    QTest::newRow("vertical, last page") << everyKind(Direction::Vertical) << -1;
+    QTest::newRow("horizontal, first page") << everyKind(Direction::Horizontal) << 0;
+}
+
+// The PDF as poppler draws it and the page as the preview paints it, at twice the page's size in
+// points, in blocks of 8 × 8 pixels: antialiasing and Qt's rounding of glyph positions to whole
+// pixels do not count.
+void TypesetTest::pdfLooksLikeThePreview()
+{
+    QFETCH(letter::Letter, letter);
+    QFETCH(int, page);
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(letter, s);
+    if (page < 0)
+        page = int(doc.pages.size()) - 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"letter.pdf"_s);
+    QCOMPARE(typeset::writePdf(doc, path), QString());
+    const QString number = QString::number(page + 1);
+    run(u"pdftoppm"_s, {u"-r"_s, u"144"_s, u"-gray"_s, u"-f"_s, number, u"-l"_s, number,
+                        u"-singlefile"_s, path, dir.filePath(u"page"_s)});
+    const QImage pdf =
+        QImage(dir.filePath(u"page.pgm"_s)).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(pdf.size(), (doc.pageSize * 2).toSize());
+
+    QImage preview(pdf.size(), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    QPainter painter(&preview);
+    typeset::paintPage(painter, doc, page, preview.rect());
+    painter.end();
+    const QImage painted = preview.convertToFormat(QImage::Format_Grayscale8);
+
+    constexpr int block = 8;
+    int inked = 0;
+    int differing = 0;
+    for (int by = 0; by + block <= pdf.height(); by += block) {
+        for (int bx = 0; bx + block <= pdf.width(); bx += block) {
+            int a = 0;
+            int b = 0;
+            for (int y = by; y < by + block; ++y) {
+                for (int x = bx; x < bx + block; ++x) {
+                    a += pdf.constScanLine(y)[x];
+                    b += painted.constScanLine(y)[x];
+                }
+            }
+            a /= block * block;
+            b /= block * block;
+            if (a < 160 || b < 160)
+                ++inked;
+            if (std::abs(a - b) > 64)
+                ++differing;
+        }
+    }
+    QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+    QVERIFY2(differing * 50 < inked,
+             qPrintable(u"%1 of %2 inked blocks differ"_s.arg(differing).arg(inked)));
 }
 
 void TypesetTest::printsWithTheSamePainter()
