@@ -45,6 +45,26 @@ std::vector<int> clusterEnds(const Document &document)
     return ends;
 }
 
+// The characters as cairo takes them: it ends the text at a NUL and refuses a lone surrogate or a
+// noncharacter, which a letter may hold but no reader can use. Each becomes U+FFFD.
+QByteArray textLayer(QStringView chars)
+{
+    QString text;
+    text.reserve(chars.size());
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        char32_t c = chars[k].unicode();
+        if (QChar::isHighSurrogate(c) && k + 1 < chars.size() && chars[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(chars[k], chars[k + 1]);
+            ++k;
+        } else if (QChar::isSurrogate(c))
+            c = QChar::ReplacementCharacter;
+        if (c == 0 || QChar::isNonCharacter(c))
+            c = QChar::ReplacementCharacter;
+        text.append(QStringView(QChar::fromUcs4(c)));
+    }
+    return text.toUtf8();
+}
+
 class PdfPage {
 public:
     PdfPage(cairo_t *cr, const Document &document) : m_cr(cr), m_doc(document) {}
@@ -76,7 +96,8 @@ private:
                 ++clusters.back().num_glyphs;
                 continue;
             }
-            const QByteArray chars = m_doc.text.mid(g[i].source, ends[i] - g[i].source).toUtf8();
+            const QByteArray chars =
+                textLayer(QStringView(m_doc.text).mid(g[i].source, ends[i] - g[i].source));
             utf8 += chars;
             clusters.push_back({int(chars.size()), 1});
         }
@@ -96,7 +117,7 @@ private:
 void setMetadata(cairo_surface_t *surface, cairo_pdf_metadata_t key, const QString &value)
 {
     if (!value.isEmpty())
-        cairo_pdf_surface_set_metadata(surface, key, value.toUtf8().constData());
+        cairo_pdf_surface_set_metadata(surface, key, textLayer(value).constData());
 }
 
 } // namespace
