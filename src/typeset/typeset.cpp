@@ -113,7 +113,7 @@ struct Unit {
     // A letter of a word longer than a line: a line may end before it, with the hyphen glyph
     // of the letter before it drawn after that letter.
     bool hyphenable = false;
-    int hyphen = -1; // the glyph drawn after it when a line ends after it inside its word
+    quint32 hyphen = 0; // drawn after it when a line ends after it inside its word
     qreal hyphenAdvance = 0;
 };
 
@@ -395,11 +395,9 @@ private:
             pen += pos[g].x_advance / upem;
         }
         unit.glyphEnd = int(glyphs.size());
-        // Not in the text: it belongs to the letter before it, and is drawn at the unit's end.
         if (hyphen) {
-            unit.hyphen = int(glyphs.size());
+            unit.hyphen = m_hyphen;
             unit.hyphenAdvance = m_hyphenWidth * scale;
-            add(m_hyphen, 0, int(info[n - 1].cluster));
         }
         units.push_back(unit);
     }
@@ -709,8 +707,14 @@ private:
         }
         for (size_t k = i; k < last; ++k)
             place(units[k], base, marks[k - i] + others[k - i]);
-        if (hyphen)
-            placeGlyph((*m_glyphs)[size_t(hyphen->hyphen)], base);
+        if (hyphen) {
+            // Not in the text: drawn as the last letter is, at its end, and belongs to it.
+            Shaped h = (*m_glyphs)[size_t(hyphen->glyphEnd - 1)];
+            h.id = hyphen->hyphen;
+            (m_doc.direction == Direction::Vertical ? h.dy : h.dx) = 0;
+            h.along = 0;
+            placeGlyph(h, base);
+        }
         for (size_t k = last; k < end; ++k)
             place(units[k], base, hanging && k + 1 == end ? gap(units[k - 1], units[k]) : 0);
     }
@@ -900,6 +904,8 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         }
         const ShapeCache::Entry &e = shaped.back();
         setter.set(p, int(doc.text.size()), e.units, e.glyphs, e.breaks);
+        if (!settings.shapes)
+            shaped.pop_back(); // kept for no one
         doc.text += p.text + u'\n';
         if (!p.post && (!p.sameLineIfRoom || lastText < 0))
             lastText = setter.line();
