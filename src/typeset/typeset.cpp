@@ -110,6 +110,11 @@ struct Unit {
     bool breakBefore = false; // a line may begin here, whatever the line breaker says
     Mark mark = Mark::None;   // its advance is then the ink's half em; the blanks come between
     qreal em = 1;             // the unit's em, in cells
+    // A letter of a word longer than a line: a line may end before it, with the hyphen glyph
+    // of the letter before it drawn after that letter.
+    bool hyphenable = false;
+    quint32 hyphen = 0; // drawn after it when a line ends after it inside its word
+    qreal hyphenAdvance = 0;
 };
 
 enum class Align { Head, Foot };
@@ -346,30 +351,18 @@ private:
                 if (cut)
                     break;
             }
+            // Longer than a line: letter by letter, so that the line it begins on is filled
+            // and cut with a hyphen where it is full.
+            const bool long_ = segmentWidth > line + eps;
             for (unsigned begin = segment; begin < segmentEnd;) {
-                unsigned end = segmentEnd;
-                qreal width = segmentWidth;
-                bool hyphen = false;
-                if (segmentWidth > line + eps && end - begin > 1) {
-                    // As much as fits with the hyphen, one cluster at least.
-                    end = begin;
-                    width = 0;
-                    while (end < segmentEnd) {
-                        const unsigned next = clusterEnd(end);
-                        const qreal w = widthOf(end, next);
-                        if (end > begin && width + w + m_hyphenWidth > line + eps)
-                            break;
-                        width += w;
-                        end = next;
-                    }
-                    hyphen = end < segmentEnd;
-                }
+                const unsigned end = long_ ? clusterEnd(begin) : segmentEnd;
                 const int pieceEnd = end < n ? int(info[end].cluster) : to;
                 latinPiece(info + begin, pos + begin, end - begin, int(info[begin].cluster),
-                           pieceEnd, width, hyphen, scale, tateChuYoko, units, glyphs);
-                units.back().breakBefore = breakBefore;
+                           pieceEnd, long_ ? widthOf(begin, end) : segmentWidth, long_, scale,
+                           tateChuYoko, units, glyphs);
+                units.back().breakBefore = breakBefore && begin == segment;
+                units.back().hyphenable = begin != segment;
                 breakBefore = true;
-                segmentWidth -= width;
                 begin = end;
             }
             segment = segmentEnd;
@@ -382,8 +375,6 @@ private:
     {
         const qreal upem = m_face.upem;
         const bool turned = m_vertical && !tateChuYoko;
-        if (hyphen)
-            width += m_hyphenWidth;
         const qreal cells = tateChuYoko ? 1 : width;
         Unit unit{from, to, cells * scale, int(glyphs.size()), 0};
         // Turned, the em box's middle lies on the column's axis; upright side by side, the pair
@@ -403,10 +394,11 @@ private:
             add(info[g].codepoint, start + pen + pos[g].x_offset / upem, int(info[g].cluster));
             pen += pos[g].x_advance / upem;
         }
-        // Not in the text: it belongs to the letter before it.
-        if (hyphen)
-            add(m_hyphen, start + pen, int(info[n - 1].cluster));
         unit.glyphEnd = int(glyphs.size());
+        if (hyphen) {
+            unit.hyphen = m_hyphen;
+            unit.hyphenAdvance = m_hyphenWidth * scale;
+        }
         units.push_back(unit);
     }
 
@@ -589,15 +581,17 @@ public:
         auto breakBefore = [&](size_t k) {
             const QChar before = p.text[units[k].start - 1];
             const QChar first = p.text[units[k].start];
-            return units[k].breakBefore ||
+            return units[k].breakBefore || units[k].hyphenable ||
                    (breaks[size_t(units[k].start)] && !mayNotStart(first.unicode()) &&
                     !mayNotEnd(before.unicode()));
         };
         // The units from `i` that fit on the line with the marks' blanks as they are, or, when
         // `compressed`, with them taken out; and where the line then ends.
+        std::vector<qreal> ends; // where each unit of the line ends
         auto fit = [&](size_t i, bool compressed, qreal &end) {
             size_t j = i;
             end = m_end;
+            ends.clear();
             for (; j < units.size(); ++j) {
                 const Unit &u = units[j];
                 qreal at = end + head(u, i == 0);
@@ -606,8 +600,15 @@ public:
                 if (!isSpace(u) && at + u.advance > capacity + eps)
                     break;
                 end = at + u.advance;
+                ends.push_back(end);
             }
             return j;
+        };
+        // Inside a long word only where the hyphen still fits.
+        auto lineMayEndBefore = [&](size_t i, size_t k) {
+            if (!units[k].hyphenable)
+                return breakBefore(k);
+            return ends[k - 1 - i] + units[k - 1].hyphenAdvance <= capacity + eps;
         };
         size_t i = 0;
         while (i < units.size()) {
@@ -625,7 +626,7 @@ public:
                     hanging = true;
                 } else {
                     size_t k = j;
-                    while (k > i && !breakBefore(k))
+                    while (k > i && !lineMayEndBefore(i, k))
                         --k;
                     // No opportunity in the whole column: break where it is full.
                     next = k > i ? k : std::max(j, i + 1);
@@ -636,7 +637,7 @@ public:
             if (next < units.size() && !hanging && (next < j || end < capacity - eps)) {
                 const size_t most = fit(i, true, end);
                 for (size_t k = most; k > next; --k) {
-                    if (k == units.size() || breakBefore(k)) {
+                    if (k == units.size() || (breakBefore(k) && !units[k].hyphenable)) {
                         next = k;
                         break;
                     }
@@ -666,6 +667,8 @@ private:
         size_t last = hanging ? end - 1 : end;
         while (last > i + 1 && isSpace(units[last - 1]))
             --last;
+        const Unit *hyphen =
+            end < units.size() && units[end].hyphenable ? &units[end - 1] : nullptr;
         std::vector<qreal> marks(last - i, 0);
         std::vector<qreal> others(last - i, 0);
         qreal length = m_end;
@@ -678,6 +681,8 @@ private:
             }
             length += marks[k - i] + others[k - i] + units[k].advance;
         }
+        if (hyphen)
+            length += hyphen->hyphenAdvance;
         const qreal capacity = m_doc.cells;
         const qreal diff = capacity - length;
         if (adjust && diff < -eps) {
@@ -688,10 +693,10 @@ private:
             for (qreal &m : marks)
                 m *= keep;
         } else if (adjust && diff > eps && last > i + 1) {
-            // Nor inside a Latin word cut at a URL's / or a hyphen.
+            // Nor inside a Latin word.
             auto spreads = [&](size_t k) {
                 return units[k].mark != Mark::Closing && units[k - 1].mark != Mark::Opening &&
-                       !units[k].breakBefore;
+                       !units[k].breakBefore && !units[k].hyphenable;
             };
             size_t count = 0;
             for (size_t k = i + 1; k < last; ++k)
@@ -702,6 +707,14 @@ private:
         }
         for (size_t k = i; k < last; ++k)
             place(units[k], base, marks[k - i] + others[k - i]);
+        if (hyphen) {
+            // Not in the text: drawn as the last letter is, at its end, and belongs to it.
+            Shaped h = (*m_glyphs)[size_t(hyphen->glyphEnd - 1)];
+            h.id = hyphen->hyphen;
+            (m_doc.direction == Direction::Vertical ? h.dy : h.dx) = 0;
+            h.along = 0;
+            placeGlyph(h, base);
+        }
         for (size_t k = last; k < end; ++k)
             place(units[k], base, hanging && k + 1 == end ? gap(units[k - 1], units[k]) : 0);
     }
@@ -741,36 +754,39 @@ private:
     // `u` after `spacing` cells, on the current line.
     void place(const Unit &u, int base, qreal spacing)
     {
-        Page &page = m_doc.pages[m_line / m_doc.lines];
-        const int line = m_line % m_doc.lines;
-        const bool vertical = m_doc.direction == Direction::Vertical;
-        const QRectF &a = m_doc.area;
-        const qreal c = m_doc.cell;
         m_end += spacing;
         m_paragraphStart = false;
-        for (int g = u.glyphBegin; g < u.glyphEnd; ++g) {
-            const Shaped &s = (*m_glyphs)[size_t(g)];
-            const qreal along = m_end + s.along;
-            // The cell of the ink: an opening mark's blank may lie before the line's head.
-            const int cellAlong = int(std::floor(m_end + std::max<qreal>(s.along, 0) + eps));
-            Glyph glyph;
-            glyph.offset = along * c;
-            glyph.id = s.id;
-            glyph.rotation = s.rotation;
-            glyph.source = base + s.source;
-            glyph.size = m_size;
-            if (vertical) {
-                const qreal axis = a.right() - (line + 0.5) * m_doc.pitch;
-                glyph.position = QPointF(axis + s.dx * c, a.top() + m_end * c + s.dy * c);
-                glyph.cell = QPoint(line, cellAlong);
-            } else {
-                const qreal top = a.top() + line * m_doc.pitch + (m_doc.pitch - c) / 2;
-                glyph.position = QPointF(a.left() + m_end * c + s.dx * c, top + s.dy * c);
-                glyph.cell = QPoint(cellAlong, line);
-            }
-            page.glyphs.append(glyph);
-        }
+        for (int g = u.glyphBegin; g < u.glyphEnd; ++g)
+            placeGlyph((*m_glyphs)[size_t(g)], base);
         m_end += u.advance;
+    }
+
+    // `s` relative to where the current line has got to.
+    void placeGlyph(const Shaped &s, int base)
+    {
+        Page &page = m_doc.pages[m_line / m_doc.lines];
+        const int line = m_line % m_doc.lines;
+        const QRectF &a = m_doc.area;
+        const qreal c = m_doc.cell;
+        const qreal along = m_end + s.along;
+        // The cell of the ink: an opening mark's blank may lie before the line's head.
+        const int cellAlong = int(std::floor(m_end + std::max<qreal>(s.along, 0) + eps));
+        Glyph glyph;
+        glyph.offset = along * c;
+        glyph.id = s.id;
+        glyph.rotation = s.rotation;
+        glyph.source = base + s.source;
+        glyph.size = m_size;
+        if (m_doc.direction == Direction::Vertical) {
+            const qreal axis = a.right() - (line + 0.5) * m_doc.pitch;
+            glyph.position = QPointF(axis + s.dx * c, a.top() + m_end * c + s.dy * c);
+            glyph.cell = QPoint(line, cellAlong);
+        } else {
+            const qreal top = a.top() + line * m_doc.pitch + (m_doc.pitch - c) / 2;
+            glyph.position = QPointF(a.left() + m_end * c + s.dx * c, top + s.dy * c);
+            glyph.cell = QPoint(cellAlong, line);
+        }
+        page.glyphs.append(glyph);
     }
 
     Document &m_doc;
@@ -888,6 +904,8 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         }
         const ShapeCache::Entry &e = shaped.back();
         setter.set(p, int(doc.text.size()), e.units, e.glyphs, e.breaks);
+        if (!settings.shapes)
+            shaped.pop_back(); // kept for no one
         doc.text += p.text + u'\n';
         if (!p.post && (!p.sameLineIfRoom || lastText < 0))
             lastText = setter.line();
