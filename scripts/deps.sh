@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs, with apt-get, what building (and with "test", "ime" or "package", testing, the
-# input-method run or packaging) needs.
+# Installs, with apt-get, what building (and with "test" or "package", testing or packaging)
+# needs.
 # A machine that already has everything installs nothing. Every name below is a package on
 # both Debian 12 and Debian 13 (scripts/newcomer.sh tries them).
 set -eu
@@ -8,17 +8,15 @@ set -eu
 build_pkgs="make cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev libxcb1-dev libharfbuzz-dev
 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n"
 package_pkgs="dpkg-dev file"
+# Its last line is for typing through ibus and Mozc (Qt's ibus input context is in libqt6gui6).
 test_pkgs="$package_pkgs python3 xvfb xauth openbox xdotool xclip x11-utils faketime
 desktop-file-utils appstream lintian python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-daemon
-weston xwayland qt6-wayland poppler-utils"
-# make check-ime: typing through ibus and Mozc (Qt's ibus input context is in libqt6gui6), the
-# bus watched with dbus-monitor, and a locale made with localedef.
-ime_pkgs="ibus ibus-mozc mozc-server libqt6gui6 locales dbus-bin"
+weston xwayland qt6-wayland poppler-utils
+ibus ibus-mozc mozc-server libqt6gui6 locales dbus-bin"
 
 pkgs=$build_pkgs
 case "${1:-}" in
 test) pkgs="$pkgs $test_pkgs" ;;
-ime) pkgs="$pkgs $test_pkgs $ime_pkgs" ;;
 package) pkgs="$pkgs $package_pkgs" ;;
 esac
 
