@@ -33,14 +33,9 @@ run: build
 check: test-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Japanese typed into the pad through ibus and Mozc, in both locales. Its own target: it needs
-# the input method's packages, and takes a minute or two per locale.
+# Only the input-method runs of make check: Japanese typed into the pad through ibus and Mozc.
 check-ime: test-build
-	@sh scripts/deps.sh ime
-	for locale in ja_JP.UTF-8 C.UTF-8; do \
-		TSUZURIPO_IME_LOCALE=$$locale BINSEN_BIN=$(BUILD)/bin/tsuzuripo-binsen \
-		/usr/bin/python3 tests/e2e/test_ime.py -v || exit 1; \
-	done
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e_test_ime'
 
 # The in-process suites, the random run among them, under ASan and UBSan. Any report fails.
 ASAN_BUILD := build-asan

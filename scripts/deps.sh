@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs, with apt-get, what building (and with "test", "ime" or "package", testing, the
-# input-method run or packaging) needs.
+# Installs, with apt-get, what building (and with "test" or "package", testing or packaging)
+# needs.
 # A machine that already has everything installs nothing. Every name below is a package on
 # both Debian 12 and Debian 13 (scripts/newcomer.sh tries them).
 set -eu
@@ -9,17 +9,15 @@ build_pkgs="make cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev li
 libcairo2-dev libfreetype-dev
 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n"
 package_pkgs="dpkg-dev file"
+# Its last line is for typing through ibus and Mozc (Qt's ibus input context comes with Qt).
 test_pkgs="$package_pkgs python3 xvfb xauth openbox xdotool xclip x11-utils faketime
 desktop-file-utils appstream lintian python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-daemon
-weston xwayland qt6-wayland poppler-utils util-linux mount locales x11-apps"
-# make check-ime: typing through ibus and Mozc (Qt's ibus input context comes with Qt itself), the
-# bus watched with dbus-monitor, and a locale made with localedef.
-ime_pkgs="ibus ibus-mozc mozc-server locales dbus-bin"
+weston xwayland qt6-wayland poppler-utils util-linux mount locales x11-apps
+ibus ibus-mozc mozc-server dbus-bin"
 
 pkgs=$build_pkgs
 case "${1:-}" in
 test) pkgs="$pkgs $test_pkgs" ;;
-ime) pkgs="$pkgs $test_pkgs $ime_pkgs" ;;
 package) pkgs="$pkgs $package_pkgs" ;;
 esac
 

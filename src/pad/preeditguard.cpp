@@ -11,8 +11,9 @@
 namespace pad {
 
 namespace {
-// ibus answers a reset at once; past this, a commit of the same word is the writer's own.
-constexpr qint64 echoWindowMs = 2000;
+// ibus answers a reset at once, but a busy machine may hold its answer back a while. Real input
+// after it starts with a preedit, which ends the wait sooner.
+constexpr qint64 echoWindowMs = 5000;
 } // namespace
 
 PreeditGuard::PreeditGuard(QWidget *scope) : QObject(scope), m_scope(scope)

@@ -1,5 +1,5 @@
 """Prints, as JSON, the text boxes and tabs of the program with process id argv[1] as a screen reader
-sees them: label, role, editable, screen extents and text. Run as the desktop's user."""
+sees them: label, role, editable, focused, screen extents and text. Run as the desktop's user."""
 import json
 import sys
 
@@ -33,6 +33,7 @@ def main():
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             fields.append({"labels": labels_of(node), "name": node.name, "role": role.value_nick,
                            "editable": node.getState().contains(pyatspi.STATE_EDITABLE),
+                           "focused": node.getState().contains(pyatspi.STATE_FOCUSED),
                            "box": [box.x, box.y, box.width, box.height], "text": text_of(node)})
     json.dump(fields, sys.stdout, ensure_ascii=False)
 

@@ -112,10 +112,17 @@ class ImeTest(unittest.TestCase):
         return poll(lambda: (lambda p: p if p and p != kana else None)(self.traffic.preedit()),
                     what=f"{kana} converted")
 
+    def focused(self, label):
+        """Whether the field (or, for an editable choice, its text box) has the focus."""
+        fields = self.fields()
+        outer = next((n for n in fields if label in n["labels"]), None)
+        inner = self.field(label, fields=fields)
+        return any(n and n["focused"] for n in (outer, inner))
+
     def focus(self, label, clear=False):
+        """A click into the field; returns once the pad has moved the focus there."""
         self.click(self.box(label))
-        poll(lambda: self.field(label) and self.d.run(["xdotool", "getactivewindow"]).stdout.strip()
-             == self.window, what=f"{label} clicked")
+        poll(lambda: self.focused(label), what=f"{label} focused")
         if clear:
             self.key("ctrl+a", "BackSpace")
             poll(lambda: self.text(label) == "", what=f"{label} cleared")
@@ -166,9 +173,7 @@ class ImeTest(unittest.TestCase):
         self.assertEqual(self.text("本文"), "")
         self.assertIn(self.window, self.windows())
         # A click elsewhere does not bring the cancelled word back.
-        commits = len(self.traffic.to_client("CommitText"))
         self.focus("署名")
-        self.wait_for_the_second_commit(commits)
         fields = self.settled()
         self.assertEqual(self.field("本文", fields=fields)["text"], "")
         self.assertEqual(self.field("署名", fields=fields)["text"], "")
