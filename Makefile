@@ -1,6 +1,8 @@
 # The two entry points of the README: `make run` and `make check`.
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
+# Extra configure flags, e.g. CMAKE_FLAGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON as CI sets them.
+CMAKE_FLAGS ?=
 
 .PHONY: all build configure test-build run check check-ime check-asan soak bench package install \
 	deps test-deps clean
@@ -17,14 +19,14 @@ test-deps:
 # simply tried again. A first configure leaves the tests out; `make check` turns them on, and
 # later runs keep whatever the cache holds.
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) \
 		$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-build: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -40,7 +42,7 @@ check-ime: test-build
 # The in-process suites, the random run among them, under ASan and UBSan. Any report fails.
 ASAN_BUILD := build-asan
 check-asan: test-deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTSUZURIPO_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTSUZURIPO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
