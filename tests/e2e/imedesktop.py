@@ -13,7 +13,9 @@ import tempfile
 
 from harness import end, poll, start_xvfb
 
-# The file replaces Mozc's defaults whole: without its engine entry, ibus lists no Mozc.
+MOZC_ENGINE = "/usr/lib/ibus-mozc/ibus-engine-mozc"
+# For a Mozc whose engines have no composition mode of their own (Debian 12's): the file
+# replaces Mozc's defaults whole, so without its engine entry ibus lists no Mozc.
 MOZC_CONFIG = """engines {
   name: "mozc-jp"
   longname: "Mozc"
@@ -44,8 +46,14 @@ class ImeDesktop:
         runtime = os.path.join(self.tmp, "runtime")
         for path in (home, runtime, os.path.join(home, ".config", "mozc")):
             os.makedirs(path, mode=0o700)
-        with open(os.path.join(home, ".config", "mozc", "ibus_config.textproto"), "w") as f:
-            f.write(MOZC_CONFIG)
+        # A later Mozc (Debian 13's) ignores active_on_launch and offers "mozc-on", which starts
+        # in hiragana by itself.
+        listed = subprocess.run([MOZC_ENGINE, "--xml"], capture_output=True, text=True,
+                                env={"HOME": home, "PATH": "/usr/bin:/bin"}).stdout
+        self.engine = "mozc-on" if "<name>mozc-on</name>" in listed else "mozc-jp"
+        if self.engine == "mozc-jp":
+            with open(os.path.join(home, ".config", "mozc", "ibus_config.textproto"), "w") as f:
+                f.write(MOZC_CONFIG)
         for root, dirs, files in os.walk(self.tmp):
             for name in [root, *(os.path.join(root, n) for n in dirs + files)]:
                 os.chown(name, self.uid, self.gid)
@@ -137,11 +145,11 @@ class ImeDesktop:
             raise RuntimeError(f"ibus-daemon ended with {self.ibus.returncode}")
 
         def engine_is_mozc():
-            if self.run(["ibus", "engine"]).stdout.strip() == "mozc-jp":
+            if self.run(["ibus", "engine"]).stdout.strip() == self.engine:
                 return True
-            self.run(["ibus", "engine", "mozc-jp"])
+            self.run(["ibus", "engine", self.engine])
             return False
-        poll(engine_is_mozc, timeout=60, interval=0.2, what="ibus engine mozc-jp")
+        poll(engine_is_mozc, timeout=60, interval=0.2, what=f"ibus engine {self.engine}")
 
     def started_here(self):
         """Processes still running with this desktop's HOME."""
@@ -176,8 +184,12 @@ def text_of(strings):
     return next((s for s in strings[1:] if s not in ("IBusAttrList", "IBusAttribute")), "")
 
 
+# What the daemon says to the program goes to the program's input context.
+CLIENT = "org.freedesktop.IBus.InputContext"
+
+
 class Traffic:
-    """What passes on ibus's bus, as dbus-monitor prints it: [(member, sender, [strings])]."""
+    """What passes on ibus's bus, as dbus-monitor prints it."""
 
     def __init__(self, desktop):
         self.path = os.path.join(desktop.tmp, "ibus-traffic.log")
@@ -196,24 +208,29 @@ class Traffic:
             return f.read()
 
     def messages(self):
+        """[(member, interface, [strings], [booleans])], in order. ibus 1.5.32 and later tell the
+        program of its preedit with UpdatePreeditTextWithMode: it counts as UpdatePreeditText."""
         found = []
         for block in re.split(r"\n(?=(?:signal|method call|method return|error) )", self.text()):
-            head = re.search(r"sender=(\S+) .*member=(\w+)", block.split("\n", 1)[0])
+            head = re.search(r"interface=([\w.]+); member=(\w+)", block.split("\n", 1)[0])
             if head:
-                found.append((head.group(2), head.group(1), re.findall(r'string "(.*)"', block),
+                member = head.group(2).removesuffix("WithMode")
+                found.append((member, head.group(1), re.findall(r'string "(.*)"', block),
                               re.findall(r"boolean (true|false)", block)))
         return found
 
     def to_client(self, member):
-        """The text of each `member` signal the daemon sent to the program, in order."""
-        return [text_of(strings) for m, sender, strings, _ in self.messages()
-                if m == member and sender == "org.freedesktop.IBus"]
+        """The text of each `member` signal the daemon sent to the program, in order. They are
+        known by the program's input context they go to, since the daemon's sender name
+        differs between ibus versions."""
+        return [text_of(strings) for m, interface, strings, _ in self.messages()
+                if m == member and interface == CLIENT]
 
     def preedit(self):
         """The program's preedit as ibus last showed it ("" when hidden)."""
         shown = ""
-        for member, sender, strings, flags in self.messages():
-            if sender != "org.freedesktop.IBus":
+        for member, interface, strings, flags in self.messages():
+            if interface != CLIENT:
                 continue
             if member == "UpdatePreeditText":
                 shown = text_of(strings) if flags[-1:] == ["true"] else ""
