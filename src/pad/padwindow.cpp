@@ -210,6 +210,7 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
     m_editor.newLetter();
     markSaved({}, m_editor.letter());
+    focusStartField();
 }
 
 PadWindow::~PadWindow()
@@ -583,6 +584,30 @@ void PadWindow::newLetter()
         return;
     m_editor.newLetter();
     markSaved({}, m_editor.letter());
+    focusStartField();
+}
+
+void PadWindow::focusStartField()
+{
+    // 起語 and 副文 are the writer's to add or not, so they are no gap to fill.
+    const letter::Letter &l = m_editor.letter();
+    const bool leftOut = m_editor.preambleLeftOut();
+    const std::pair<const QString *, QWidget *> order[] = {
+        {&l.opening, m_opening},
+        {leftOut ? nullptr : &l.season, m_season},
+        {leftOut ? nullptr : &l.greeting, m_greeting},
+        {&l.body, m_body},
+        {&l.closingWords, m_closingWords},
+        {&l.closing, m_closing},
+        {&l.sender, m_sender},
+        {&l.addressee, m_addressee},
+        {&l.honorific, m_honorific}};
+    for (const auto &[text, widget] : order)
+        if (text && text->trimmed().isEmpty()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    m_body->setFocus(Qt::OtherFocusReason);
 }
 
 void PadWindow::open()
@@ -604,6 +629,7 @@ bool PadWindow::openDraft(const QString &path)
     }
     m_editor.load(*read.letter);
     markSaved(path, m_editor.letter());
+    m_body->setFocus(Qt::OtherFocusReason); // a draft goes on where the writing is
     return true;
 }
 
@@ -808,6 +834,7 @@ void PadWindow::offerRecovery()
         if (!orphan->draftPath.isEmpty())
             onDisk = letter::readDraft(orphan->draftPath).letter;
         markSaved(orphan->draftPath, onDisk);
+        m_body->setFocus(Qt::OtherFocusReason);
         // The old copy goes only once this pad has its own; else it is offered again.
         if (!writeRecovery())
             return;

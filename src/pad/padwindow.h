@@ -67,6 +67,7 @@ private:
     void build();
     void buildMenus();
     void showLetter();
+    void focusStartField(); // the first part a new letter still lacks
     void markSaved(const QString &path, std::optional<letter::Letter> saved);
     bool writeRecovery();
     bool settleUnsavedChanges(); // false: the writer cancelled

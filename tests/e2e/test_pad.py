@@ -142,6 +142,13 @@ class PadTest(unittest.TestCase):
         self.assertNotIn("text/html", targets)
         self.assertNotIn("text/uri-list", targets)
 
+    def test_the_first_keys_go_to_the_first_gap(self):
+        self.start()
+        self.d.type(self.d.main, "Hello")
+        self.d.key(self.d.main, "ctrl+shift+c")
+        poll(lambda: (self.d.clipboard() or "").startswith("拝啓　師走の候、Hello\n"),
+             what=f"初めの挨拶 typed without a click, not {self.d.clipboard()!r}")
+
     def test_save_with_the_dialog_then_print_as_text(self):
         self.start()
         window = self.d.main

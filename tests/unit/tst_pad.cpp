@@ -236,6 +236,31 @@ private slots:
         QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
     }
 
+    // The first key the writer presses goes where the letter needs it.
+    void theStartFocusIsWhereTheWritingGoesOn_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("new letter: 初めの挨拶, its first gap")
+            << false << QStringLiteral("greeting");
+        QTest::newRow("an opened draft, gaps and all: 本文") << true << QStringLiteral("body");
+    }
+    void theStartFocusIsWhereTheWritingGoesOn()
+    {
+        QFETCH(bool, reopen);
+        QFETCH(QString, focused);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        QCOMPARE(QApplication::focusWidget(), field("greeting"));
+        const QString path = m_dir.filePath(QStringLiteral("gaps.json"));
+        QVERIFY(m_pad->saveDraft(path));
+        field<QLineEdit>("sender")->setFocus();
+        if (reopen)
+            QVERIFY(m_pad->openDraft(path));
+        else
+            m_pad->newLetter();
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    }
+
     void thePairRuleShowsInTheFields()
     {
         auto *opening = field<QComboBox>("opening");
