@@ -333,8 +333,8 @@ void PadWindow::build()
     fill(m_closingWords, sections::form10.entries, false);
     fill(m_postscript, sections::form8.entries, false);
     for (int i = 0; i < int(sections::form9.entries.size()); ++i)
-        addEntry(m_honorific, letter::honorificFromPhrase(sections::form9.entries[i].phrase), {},
-                 i);
+        addEntry(m_honorific, letter::honorificFromPhrase(sections::form9.entries[i].phrase),
+                 sections::form9.entries[i].label.toString(), i);
 
     // The writer's input goes to the editor; the fields show what it keeps (showLetter).
     letter::Editor *e = &m_editor;

@@ -8,6 +8,7 @@
 #include "sections/designs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -218,6 +220,33 @@ private slots:
         QVERIFY(!items("opening").contains(QStringLiteral("かしこ")));
         QVERIFY(items("closing").contains(QStringLiteral("かしこ")));
         QVERIFY(!items("closing").contains(QStringLiteral("取り急ぎ申し上げます。")));
+    }
+
+    // What a row of the open list draws: the delegate's text, which may differ from the field's.
+    void everyListRowShowsItsEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"opening", "season", "greeting", "transition", "closingWords",
+                                 "closing", "honorific", "postscript"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyListRowShowsItsEntry()
+    {
+        QFETCH(QString, name);
+        auto *box = m_pad->findChild<QComboBox *>(name);
+        QVERIFY(box && box->count() > 0);
+        struct Delegate : QStyledItemDelegate {
+            using QStyledItemDelegate::initStyleOption;
+        };
+        const auto draw = &Delegate::initStyleOption;
+        auto *delegate = qobject_cast<QStyledItemDelegate *>(box->view()->itemDelegate());
+        QVERIFY(delegate);
+        for (int row = 0; row < box->count(); ++row) {
+            QStyleOptionViewItem option;
+            (delegate->*draw)(&option, box->model()->index(row, 0));
+            QVERIFY2(option.text.contains(box->itemText(row)),
+                     qPrintable(QStringLiteral("row %1 shows \"%2\"").arg(row).arg(option.text)));
+        }
     }
 
     void newLetterStartsAsAWriterExpects()
