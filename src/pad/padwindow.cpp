@@ -479,7 +479,12 @@ void PadWindow::buildMenus()
     add(file, QStringLiteral("新規(&N)"), QKeySequence::New, &PadWindow::newLetter);
     add(file, QStringLiteral("開く(&O)…"), QKeySequence::Open, &PadWindow::open);
     add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, &PadWindow::save);
-    add(file, QStringLiteral("名前を付けて保存(&A)…"), QKeySequence::SaveAs, &PadWindow::saveAs);
+    QAction *saveAs = add(file, QStringLiteral("名前を付けて保存(&A)…"), QKeySequence::SaveAs,
+                          &PadWindow::saveAs);
+    saveAs->setObjectName(QStringLiteral("saveAsAction"));
+    // X11's desktops give SaveAs no key of their own.
+    if (saveAs->shortcut().isEmpty())
+        saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     add(file, QStringLiteral("印刷(&P)…"), QKeySequence::Print, &PadWindow::print);
     add(file, QStringLiteral("PDFに保存(&D)…"), {}, &PadWindow::savePdf);

@@ -169,6 +169,16 @@ class PadTest(unittest.TestCase):
         poll(lambda: self.d.window(f"letter.json — {APP}"), what="saved again")
         self.assertIn("\nSuzukiX\n", self.d.run([PAD, "--text", path]).stdout)
 
+    def test_ctrl_shift_s_saves_under_a_new_name(self):
+        self.start()
+        self.d.key(self.d.main, "ctrl+shift+s")
+        dialog = poll(lambda: self.d.window(f"下書きを保存 — {APP}"), what="the save-as dialog")
+        path = os.path.join(self.d.tmp, "renamed.json")
+        self.d.type(dialog, path)
+        self.d.key(dialog, "Return")
+        poll(lambda: self.d.window(f"renamed.json — {APP}"), what="the new name in the title")
+        self.assertEqual(json.loads(read(path))["opening"], "拝啓")
+
     def test_print_opens_the_print_dialog(self):
         self.start()
         self.d.key(self.d.main, "ctrl+p")

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -542,6 +543,41 @@ private slots:
         QVERIFY(m_pad->isWindowModified());
         QTest::keyClick(field<QLineEdit>("sender"), Qt::Key_Backspace);
         QVERIFY(!m_pad->isWindowModified());
+    }
+
+    // The keys the menu shows open the dialog they name.
+    void fileKeysOpenTheirDialog_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Ctrl+Shift+S: 名前を付けて保存")
+            << QKeySequence(QStringLiteral("Ctrl+Shift+S")) << QStringLiteral("saveAsAction")
+            << int(QFileDialog::AcceptSave);
+        QTest::newRow("Ctrl+O: 開く")
+            << QKeySequence(QStringLiteral("Ctrl+O")) << QString() << int(QFileDialog::AcceptOpen);
+    }
+    void fileKeysOpenTheirDialog()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, action);
+        QFETCH(int, mode);
+        if (!action.isEmpty())
+            QCOMPARE(field<QAction>(qPrintable(action))->shortcut(), keys);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        int seen = -1;
+        QTimer cancel;
+        cancel.setInterval(5);
+        connect(&cancel, &QTimer::timeout, [&seen] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                seen = int(dialog->acceptMode());
+                dialog->reject();
+            }
+        });
+        cancel.start();
+        QTest::keySequence(m_pad.get(), keys);
+        QCOMPARE(seen, mode);
+        QVERIFY(!m_pad->isWindowModified()); // cancelled: nothing saved, nothing changed
     }
 
     void aBadDraftIsRefusedAndChangesNothing()
