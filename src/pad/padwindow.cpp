@@ -21,6 +21,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +36,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -64,6 +66,38 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
     {
         return query == Qt::ImEnabled ? QVariant(false) : QDateEdit::inputMethodQuery(query);
+    }
+
+protected:
+    // Like every other list: Alt+Down and F4 open the calendar, where the spin box would step.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool alt = event->modifiers() & Qt::AltModifier;
+        if (event->key() == Qt::Key_F4 ||
+            (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))) {
+            openCalendar();
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+    // Tab leaves the field, as it leaves the others, instead of walking its parts.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+private:
+    // Qt opens the calendar only from a press on the arrow, so the keys press it.
+    void openCalendar()
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint arrow =
+            style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this)
+                .center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(this, &press);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -363,6 +364,53 @@ private slots:
             QCOMPARE(answer->text(), QString());
             QCOMPARE(date->date(), day);
         }
+    }
+
+    // 日付 answers the keys the other fields answer; its arrows change the part under the caret.
+    void theDateFieldAnswersTheKeysOfTheOthers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("caret"); // in "2026/12/20"
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("focused");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Alt+Down opens the calendar, the year stays")
+            << int(Qt::Key_Down) << int(Qt::AltModifier) << 2 << true << today << "date";
+        QTest::newRow("F4 opens the calendar")
+            << int(Qt::Key_F4) << none << 6 << true << today << "date";
+        QTest::newRow("Tab from the year leaves for 署名")
+            << int(Qt::Key_Tab) << none << 2 << false << today << "sender";
+        QTest::newRow("Shift+Tab from the day leaves for 結語")
+            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 9 << false << today << "closing";
+        QTest::newRow("Up on the year")
+            << int(Qt::Key_Up) << none << 2 << false << today.addYears(1) << "date";
+        QTest::newRow("Down on the month")
+            << int(Qt::Key_Down) << none << 6 << false << today.addMonths(-1) << "date";
+        QTest::newRow("Up on the day")
+            << int(Qt::Key_Up) << none << 9 << false << today.addDays(1) << "date";
+    }
+    void theDateFieldAnswersTheKeysOfTheOthers()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, caret);
+        QFETCH(bool, calendar);
+        QFETCH(QDate, date);
+        QFETCH(QString, focused);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *field = this->field<QDateEdit>("date");
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        field->findChild<QLineEdit *>()->setCursorPosition(caret);
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        auto *popup = field->findChild<QCalendarWidget *>();
+        QCOMPARE(popup && popup->isVisible(), calendar);
+        if (popup)
+            popup->window()->hide();
+        QCOMPARE(m_pad->editor().letter().date, date);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     }
 
     void theHonorificFollowsTheName()
