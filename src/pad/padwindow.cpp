@@ -413,6 +413,11 @@ void PadWindow::build()
     scroll->setWidget(fields);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab scrolls to the field it reaches, a mnemonic does not: the writer must not type blind.
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll, fields](QWidget *, QWidget *now) {
+        if (now && fields->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
 
     auto *splitter = new QSplitter;
     splitter->addWidget(scroll);

@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -420,6 +421,33 @@ private slots:
         QCOMPARE(m_pad->editor().letter().honorific, QStringLiteral("先生"));
         QCOMPARE(field<QLabel>("honorificNote")->text(), QStringLiteral("教師・医者など。"));
         QVERIFY(preview().endsWith(QStringLiteral("\n山田太郎先生")));
+    }
+
+    // On a small screen the form scrolls; a field reached by its mnemonic comes into view.
+    void aFieldReachedByItsMnemonicIsInView_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Alt+P: 副文, at the foot") << int(Qt::Key_P) << QStringLiteral("postscript");
+        QTest::newRow("Alt+S: 敬称") << int(Qt::Key_S) << QStringLiteral("honorific");
+    }
+    void aFieldReachedByItsMnemonicIsInView()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, name);
+        m_pad->resize(1024, 700);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *scroll = field<QScrollArea>("fields");
+        QWidget *target = m_pad->findChild<QWidget *>(name);
+        const auto inView = [&] {
+            const QRect shown(target->mapTo(scroll->viewport(), QPoint(0, 0)), target->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QTRY_VERIFY2(!inView(), "the field must start out of view for this to show anything");
+        QTest::keyClick(m_pad.get(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(target->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == target);
+        QTRY_VERIFY(inView());
     }
 
     void selfReferenceGoesInAtTheCaret()
