@@ -136,15 +136,55 @@ void addEntry(QComboBox *box, const QString &fieldText, const QString &listText,
         box->setItemData(box->count() - 1, listText, ListTextRole);
 }
 
-QLabel *noteLabel(const char *name)
+// A note keeps the room of the longest text it may show, so that no field below it moves when
+// it appears, changes or goes.
+class NoteLabel : public QLabel {
+public:
+    explicit NoteLabel(QStringList texts) : m_texts(std::move(texts))
+    {
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setForegroundRole(QPalette::PlaceholderText);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        const QRect room(0, 0, std::max(1, width - margins.left() - margins.right()), 1 << 20);
+        int height = fontMetrics().height();
+        for (const QString &text : m_texts)
+            height =
+                std::max(height, fontMetrics().boundingRect(room, Qt::TextWordWrap, text).height());
+        return height + margins.top() + margins.bottom();
+    }
+    QSize sizeHint() const override { return {0, heightForWidth(std::max(width(), 240))}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QStringList m_texts;
+};
+
+QLabel *noteLabel(const char *name, QStringList texts)
 {
-    auto *note = new QLabel;
+    auto *note = new NoteLabel(std::move(texts));
     note->setObjectName(QLatin1StringView(name));
-    note->setWordWrap(true);
-    note->setTextFormat(Qt::PlainText);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return note;
+}
+
+QStringList notesOf(std::span<const sections::Entry> entries)
+{
+    QStringList notes;
+    for (const sections::Entry &entry : entries)
+        notes << entry.note.trimmed().toString();
+    return notes;
+}
+
+QString leftOutText(const QString &opening)
+{
+    return QStringLiteral("「%1」で始める手紙には、時候と初めの挨拶を入れません。").arg(opening);
 }
 
 // A field's label, which also names the field for a screen reader.
@@ -205,7 +245,6 @@ void showNote(QLabel *note, std::span<const sections::Entry> entries, int positi
 {
     const QString text = position >= 0 ? entries[position].note.trimmed().toString() : QString();
     note->setText(text);
-    note->setVisible(!text.isEmpty());
 }
 
 } // namespace
@@ -260,11 +299,16 @@ void PadWindow::build()
 
     QFormLayout *preamble = group(column, QStringLiteral("前文"));
     m_opening = phraseField("opening");
-    m_openingNote = noteLabel("openingNote");
+    m_openingNote = noteLabel("openingNote", notesOf(sections::form3.entries));
     m_season = phraseField("season");
-    m_seasonNote = noteLabel("seasonNote");
+    m_seasonNote = noteLabel("seasonNote", notesOf(sections::form1.entries));
     m_greeting = phraseField("greeting");
-    m_leftOut = noteLabel("leftOut");
+    QStringList leftOutTexts;
+    for (const sections::Entry &entry : sections::form3.entries)
+        if (const QString opening = letter::splitOpeningEntry(entry.phrase).opening;
+            letter::leavesOutPreamble(opening))
+            leftOutTexts << leftOutText(opening);
+    m_leftOut = noteLabel("leftOut", leftOutTexts);
     addField(preamble, QStringLiteral("頭語"), QStringLiteral("T"), m_opening);
     preamble->addRow(QString(), m_openingNote);
     addField(preamble, QStringLiteral("時候"), QStringLiteral("J"), m_season);
@@ -325,7 +369,7 @@ void PadWindow::build()
     m_addressee->setObjectName(QStringLiteral("addressee"));
     addField(post, QStringLiteral("宛名"), QStringLiteral("A"), m_addressee);
     m_honorific = phraseField("honorific");
-    m_honorificNote = noteLabel("honorificNote");
+    m_honorificNote = noteLabel("honorificNote", notesOf(sections::form9.entries));
     addField(post, QStringLiteral("敬称"), QStringLiteral("S"), m_honorific);
     post->addRow(QString(), m_honorificNote);
 
@@ -415,8 +459,12 @@ void PadWindow::build()
     scroll->setFrameShape(QFrame::NoFrame);
     // Tab scrolls to the field it reaches, a mnemonic does not: the writer must not type blind.
     connect(qApp, &QApplication::focusChanged, scroll, [scroll, fields](QWidget *, QWidget *now) {
-        if (now && fields->isAncestorOf(now))
-            scroll->ensureWidgetVisible(now);
+        // The whole field, not only its caret, which is all that ensureWidgetVisible would show.
+        if (!now || !fields->isAncestorOf(now))
+            return;
+        const QRect shown(now->mapTo(fields, QPoint(0, 0)), now->size());
+        scroll->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 8,
+                              shown.height() / 2 + 8);
     });
 
     auto *splitter = new QSplitter;
@@ -568,11 +616,7 @@ void PadWindow::showLetter()
     const bool leftOut = m_editor.preambleLeftOut();
     m_season->setEnabled(!leftOut);
     m_greeting->setEnabled(!leftOut);
-    m_leftOut->setText(
-        leftOut ? QStringLiteral("「%1」で始める手紙には、時候と初めの挨拶を入れません。")
-                      .arg(l.opening)
-                : QString());
-    m_leftOut->setVisible(leftOut);
+    m_leftOut->setText(leftOut ? leftOutText(l.opening) : QString());
 
     showText(m_preview, letter::plainText(l));
     m_direction->setCurrentIndex(int(l.direction));

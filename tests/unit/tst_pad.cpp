@@ -325,13 +325,47 @@ private slots:
         QVERIFY(!season->isEnabled());
         QVERIFY(!greeting->isEnabled());
         auto *why = field<QLabel>("leftOut");
-        QVERIFY(why->isVisible());
         QVERIFY(why->text().contains(QStringLiteral("前略")));
         QVERIFY(preview().startsWith(QStringLiteral("前略\n")));
         choose(field<QComboBox>("opening"), QStringLiteral("拝啓"));
         QVERIFY(season->isEnabled());
-        QVERIFY(!why->isVisible());
+        QVERIFY(why->text().isEmpty());
         QVERIFY(preview().startsWith(QStringLiteral("拝啓　師走の候、時下")));
+    }
+
+    // A note that comes, changes or goes moves no field: a click aimed at one must not miss.
+    void noFieldMovesWhenANoteComesOrGoes()
+    {
+        const char *const names[] = {"opening", "season",       "greeting",  "transition",
+                                     "body",    "closingWords", "closing",   "date",
+                                     "sender",  "addressee",    "honorific", "postscript"};
+        auto *fields = field<QScrollArea>("fields")->widget();
+        const auto places = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<QPoint> list;
+            for (const char *name : names)
+                list << field(name)->mapTo(fields, QPoint(0, 0));
+            return list;
+        };
+        const QList<QPoint> before = places();
+        const auto opening = [this](const char *text) {
+            choose(field<QComboBox>("opening"), QString::fromUtf8(text));
+        };
+        const QList<std::pair<const char *, std::function<void()>>> steps{
+            {"前略: the left-out line comes", [&] { opening("前略"); }},
+            {"急啓: another note", [&] { opening("急啓"); }},
+            {"a 頭語 of the writer's own: no note",
+             [this] { typeInto(field<QComboBox>("opening"), QStringLiteral("春暖")); }},
+            {"a 時候 of the writer's own: no note",
+             [this] { typeInto(field<QComboBox>("season"), QStringLiteral("秋晴れの候、")); }},
+            {"an 敬称 of the writer's own: no note",
+             [this] { typeInto(field<QComboBox>("honorific"), QStringLiteral("各位")); }},
+            {"拝復: the notes come back", [&] { opening("拝復"); }},
+        };
+        for (const auto &[what, step] : steps) {
+            step();
+            QVERIFY2(places() == before, what);
+        }
     }
 
     void theSeasonFollowsTheDateUntilChosen()
