@@ -182,6 +182,16 @@ QStringList notesOf(std::span<const sections::Entry> entries)
     return notes;
 }
 
+// Empty when the closing answers the opening, or when no closing can be wrong for it.
+QString unansweredText(const QString &opening, const QString &closing)
+{
+    const QStringList answers = letter::closingsAnswering(opening);
+    if (answers.isEmpty() || closing.trimmed().isEmpty() || answers.contains(closing.trimmed()))
+        return {};
+    return QStringLiteral("「%1」は「%2」に応える結語ではありません。「%2」は「%3」で結びます。")
+        .arg(closing.trimmed(), opening.trimmed(), answers.join(QStringLiteral("」か「")));
+}
+
 QString leftOutText(const QString &opening)
 {
     return QStringLiteral("「%1」で始める手紙には、時候と初めの挨拶を入れません。").arg(opening);
@@ -345,6 +355,14 @@ void PadWindow::build()
     addField(closing, QStringLiteral("締めの言葉"), QStringLiteral("M"), m_closingWords);
     m_closing = phraseField("closing");
     addField(closing, QStringLiteral("結語"), QStringLiteral("C"), m_closing);
+    QStringList unanswered;
+    for (const sections::Entry &opening : sections::form3.entries)
+        for (const sections::Entry &closingEntry : sections::form3.entries)
+            unanswered << unansweredText(letter::splitOpeningEntry(opening.phrase).opening,
+                                         letter::splitOpeningEntry(closingEntry.phrase).closing);
+    m_closingNote = noteLabel("closingNote", unanswered);
+    m_closingNote->setStyleSheet(QStringLiteral("color: #b00000"));
+    closing->addRow(QString(), m_closingNote);
 
     QFormLayout *post = group(column, QStringLiteral("後付け"));
     m_date = new DateField;
@@ -610,6 +628,7 @@ void PadWindow::showLetter()
     if (pair < 0)
         pair = letter::closingPositionOf(l.closing);
     showNote(m_openingNote, sections::form3.entries, pair);
+    m_closingNote->setText(unansweredText(l.opening, l.closing));
     showNote(m_seasonNote, sections::form1.entries, letter::seasonPositionOf(l.season));
     showNote(m_honorificNote, sections::form9.entries, letter::honorificPositionOf(l.honorific));
 

@@ -92,7 +92,7 @@ private:
     QPlainTextEdit *m_body = nullptr;
     QDateEdit *m_date = nullptr;
     QLabel *m_dateText = nullptr, *m_openingNote = nullptr, *m_seasonNote = nullptr,
-           *m_honorificNote = nullptr, *m_leftOut = nullptr;
+           *m_honorificNote = nullptr, *m_leftOut = nullptr, *m_closingNote = nullptr;
     QPlainTextEdit *m_preview = nullptr;
     QComboBox *m_direction = nullptr, *m_paper = nullptr;
     QCheckBox *m_rules = nullptr;

@@ -314,6 +314,60 @@ private slots:
         QVERIFY(m_pad->isWindowModified());
     }
 
+    // A 結語 that does not answer its 頭語 says so, with the ones that do.
+    void aClosingThatDoesNotAnswerSaysSo_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("note");
+        const QString none;
+        QTest::newRow("拝啓 敬具: its pair") << "拝啓"
+                                             << "敬具" << none;
+        QTest::newRow("拝啓 かしこ: answers any") << "拝啓"
+                                                  << "かしこ" << none;
+        QTest::newRow("前略 かしこ") << "前略"
+                                     << "かしこ" << none;
+        QTest::newRow("拝啓 草々") << "拝啓"
+                                   << "草々"
+                                   << "「草々」は「拝啓」に応える結語ではありません。「拝啓」は「敬"
+                                      "具」か「かしこ」で結びます。";
+        QTest::newRow("前略 敬具") << "前略"
+                                   << "敬具"
+                                   << "「敬具」は「前略」に応える結語ではありません。「前略」は「草"
+                                      "々」か「かしこ」で結びます。";
+        QTest::newRow("blanks around both do not count")
+            << "　謹啓 "
+            << " 敬具　"
+            << "「敬具」は「謹啓」に応える結語ではありません。「謹啓」は「謹白」か「かしこ」で結び"
+               "ます。";
+        QTest::newRow("a closing of the writer's own")
+            << "拝啓"
+            << "さようなら"
+            << "「さようなら」は「拝啓」に応える結語ではありません。「拝啓」は「敬具」か「かしこ」"
+               "で結びます。";
+        QTest::newRow("取り急ぎ申し上げます。: the table pairs it with none")
+            << "取り急ぎ申し上げます。"
+            << "敬具" << none;
+        QTest::newRow("a 頭語 of the writer's own") << "春暖"
+                                                    << "草々" << none;
+        QTest::newRow("no 結語 yet") << "拝啓"
+                                     << "" << none;
+    }
+    void aClosingThatDoesNotAnswerSaysSo()
+    {
+        QFETCH(QString, opening);
+        QFETCH(QString, closing);
+        QFETCH(QString, note);
+        typeInto(field<QComboBox>("opening"), opening);
+        auto *closingField = field<QComboBox>("closing");
+        closingField->lineEdit()->selectAll();
+        QTest::keyClick(closingField->lineEdit(), Qt::Key_Backspace);
+        if (!closing.isEmpty())
+            typeText(closingField->lineEdit(), closing);
+        QCOMPARE(m_pad->editor().letter().closing, closing);
+        QCOMPARE(field<QLabel>("closingNote")->text(), note);
+    }
+
     void aLeftOutPreambleShowsWhy()
     {
         auto *season = field<QComboBox>("season");
@@ -361,6 +415,10 @@ private slots:
             {"an 敬称 of the writer's own: no note",
              [this] { typeInto(field<QComboBox>("honorific"), QStringLiteral("各位")); }},
             {"拝復: the notes come back", [&] { opening("拝復"); }},
+            {"拝復 closed by 草々: the warning comes",
+             [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("草々")); }},
+            {"closed by ご返事方々: the warning goes",
+             [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("ご返事方々")); }},
         };
         for (const auto &[what, step] : steps) {
             step();
