@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
@@ -257,6 +258,15 @@ void showNote(QLabel *note, std::span<const sections::Entry> entries, int positi
     note->setText(text);
 }
 
+// What the pad remembers between runs: the writer's, in their own configuration folder.
+std::unique_ptr<QSettings> rememberedSettings()
+{
+    return std::make_unique<QSettings>(QStringLiteral("tsuzuripo"),
+                                       QStringLiteral("tsuzuripo-binsen"));
+}
+
+constexpr int recentLimit = 8;
+
 } // namespace
 
 PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirectory,
@@ -291,9 +301,8 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
     statusBar()->addPermanentWidget(m_tooLong, 1);
     new PreeditGuard(this);
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
-    m_editor.newLetter();
-    markSaved({}, m_editor.letter());
-    focusStartField();
+    restoreGeometry(rememberedSettings()->value(QStringLiteral("window/geometry")).toByteArray());
+    startNewLetter();
 }
 
 PadWindow::~PadWindow()
@@ -532,11 +541,17 @@ QWidget *PadWindow::buildPreviews()
     m_pageCount->setObjectName(QStringLiteral("pageCount"));
     settings->addWidget(m_pageCount);
     column->addLayout(settings);
-    connect(m_direction, &QComboBox::activated, &m_editor,
-            [this](int index) { m_editor.setDirection(letter::Direction(index)); });
-    connect(m_paper, &QComboBox::activated, &m_editor,
-            [this](int index) { m_editor.setPaper(letter::Paper(index)); });
+    connect(m_direction, &QComboBox::activated, &m_editor, [this](int index) {
+        m_editor.setDirection(letter::Direction(index));
+        remember(QStringLiteral("new/direction"), index);
+    });
+    connect(m_paper, &QComboBox::activated, &m_editor, [this](int index) {
+        m_editor.setPaper(letter::Paper(index));
+        remember(QStringLiteral("new/paper"), index);
+    });
     connect(m_rules, &QCheckBox::toggled, m_layoutTimer, qOverload<>(&QTimer::start));
+    connect(m_rules, &QCheckBox::clicked, this,
+            [this](bool on) { remember(QStringLiteral("new/rules"), on); });
 
     auto *tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("previews"));
@@ -583,6 +598,9 @@ void PadWindow::buildMenus()
     };
     add(file, QStringLiteral("新規(&N)"), QKeySequence::New, &PadWindow::newLetter);
     add(file, QStringLiteral("開く(&O)…"), QKeySequence::Open, &PadWindow::open);
+    QMenu *recent = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+    recent->setObjectName(QStringLiteral("recentMenu"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { showRecentDrafts(recent); });
     add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, &PadWindow::save);
     QAction *saveAs = add(file, QStringLiteral("名前を付けて保存(&A)…"), QKeySequence::SaveAs,
                           &PadWindow::saveAs);
@@ -689,9 +707,66 @@ void PadWindow::newLetter()
 {
     if (!settleUnsavedChanges())
         return;
+    startNewLetter();
+}
+
+void PadWindow::startNewLetter()
+{
     m_editor.newLetter();
+    // A new letter is set as the writer last chose, and signed as they last signed.
+    const std::unique_ptr<QSettings> remembered = rememberedSettings();
+    const int direction = remembered->value(QStringLiteral("new/direction"), 0).toInt();
+    const int paper = remembered->value(QStringLiteral("new/paper"), 0).toInt();
+    if (direction >= 0 && direction < m_direction->count())
+        m_editor.setDirection(letter::Direction(direction));
+    if (paper >= 0 && paper < m_paper->count())
+        m_editor.setPaper(letter::Paper(paper));
+    m_rules->setChecked(remembered->value(QStringLiteral("new/rules"), true).toBool());
+    m_editor.setSender(remembered->value(QStringLiteral("new/sender")).toString());
     markSaved({}, m_editor.letter());
     focusStartField();
+}
+
+void PadWindow::remember(const QString &key, const QVariant &value)
+{
+    rememberedSettings()->setValue(key, value);
+}
+
+void PadWindow::rememberFile(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    remember(QStringLiteral("files/folder"), QFileInfo(absolute).absolutePath());
+    QStringList recent = recentDrafts();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    remember(QStringLiteral("files/recent"), recent.mid(0, recentLimit));
+}
+
+QStringList PadWindow::recentDrafts() const
+{
+    return rememberedSettings()->value(QStringLiteral("files/recent")).toStringList();
+}
+
+void PadWindow::showRecentDrafts(QMenu *menu)
+{
+    menu->clear();
+    const QStringList recent = recentDrafts();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QAction *action =
+            menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()),
+                            this, [this, path] {
+                                if (settleUnsavedChanges() && !openDraft(path)) {
+                                    QStringList kept = recentDrafts();
+                                    kept.removeAll(path);
+                                    remember(QStringLiteral("files/recent"), kept);
+                                }
+                            });
+        action->setStatusTip(path);
+        action->setToolTip(path);
+    }
+    if (recent.isEmpty())
+        menu->addAction(QStringLiteral("（なし）"))->setEnabled(false);
 }
 
 void PadWindow::focusStartField()
@@ -736,6 +811,7 @@ bool PadWindow::openDraft(const QString &path)
     }
     m_editor.load(*read.letter);
     markSaved(path, m_editor.letter());
+    rememberFile(path);
     m_body->setFocus(Qt::OtherFocusReason); // a draft goes on where the writing is
     return true;
 }
@@ -765,6 +841,9 @@ bool PadWindow::saveDraft(const QString &path)
         return false;
     }
     markSaved(path, written);
+    rememberFile(path);
+    if (!written.sender.trimmed().isEmpty())
+        remember(QStringLiteral("new/sender"), written.sender);
     return true;
 }
 
@@ -786,6 +865,8 @@ QString PadWindow::chooseDraftPath(bool forSaving)
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    if (m_path.isEmpty())
+        dialog.setDirectory(rememberedSettings()->value(QStringLiteral("files/folder")).toString());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -874,9 +955,13 @@ void PadWindow::savePdf()
     if (!m_path.isEmpty()) {
         const QFileInfo draft(m_path);
         dialog.selectFile(draft.dir().filePath(draft.completeBaseName() + QStringLiteral(".pdf")));
+    } else {
+        dialog.setDirectory(rememberedSettings()->value(QStringLiteral("files/folder")).toString());
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        savePdfTo(dialog.selectedFiles().constFirst());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
+        savePdfTo(dialog.selectedFiles().constFirst()))
+        remember(QStringLiteral("files/folder"),
+                 QFileInfo(dialog.selectedFiles().constFirst()).absolutePath());
 }
 
 bool PadWindow::savePdfTo(const QString &path)
@@ -958,6 +1043,7 @@ void PadWindow::closeEvent(QCloseEvent *event)
     m_recoveryTimer->stop();
     if (m_recovery)
         m_recovery->remove();
+    remember(QStringLiteral("window/geometry"), saveGeometry());
     event->accept();
 }
 

@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QTimer;
 
@@ -68,6 +69,11 @@ private:
     void buildMenus();
     void showLetter();
     void focusStartField(); // the first part a new letter still lacks
+    void startNewLetter();
+    void remember(const QString &key, const QVariant &value);
+    void rememberFile(const QString &path); // its folder, and first of the recent drafts
+    QStringList recentDrafts() const;
+    void showRecentDrafts(QMenu *menu);
     void markSaved(const QString &path, std::optional<letter::Letter> saved);
     bool writeRecovery();
     bool settleUnsavedChanges(); // false: the writer cancelled

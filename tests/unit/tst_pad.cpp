@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,6 +114,7 @@ class PadTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    int m_configs = 0;
     std::unique_ptr<pad::PadWindow> m_pad;
 
     template <typename T = QWidget> T *field(const char *name)
@@ -154,6 +157,9 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
+        // What the pad remembers stays in this test's own folder, never the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_dir.filePath(QStringLiteral("config-%1").arg(++m_configs)));
         QVERIFY(QDir().mkpath(runtimeDir()));
         QVERIFY(::chmod(QFile::encodeName(runtimeDir()).constData(), 0700) == 0);
         QApplication::clipboard()->clear();
@@ -698,7 +704,7 @@ private slots:
         const letter::Letter saved = m_pad->editor().letter();
 
         m_pad->newLetter(); // nothing unsaved: no question
-        QVERIFY(field<QLineEdit>("sender")->text().isEmpty());
+        QCOMPARE(field<QLineEdit>("sender")->text(), QStringLiteral("鈴木一郎")); // the writer's
         QCOMPARE(m_pad->windowTitle(), QStringLiteral("無題[*]"));
         QVERIFY(m_pad->openDraft(path));
         QCOMPARE(m_pad->editor().letter(), saved);
@@ -854,7 +860,9 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("yoko.json"));
         QVERIFY(m_pad->saveDraft(path));
         m_pad->newLetter();
-        QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("縦書き"));
+        QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("横書き")); // kept
+        choose(field<QComboBox>("direction"), QStringLiteral("縦書き"));
+        choose(field<QComboBox>("paper"), QStringLiteral("B5"));
         QVERIFY(m_pad->openDraft(path));
         QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("横書き"));
         QCOMPARE(field<QComboBox>("paper")->currentText(), QStringLiteral("A4"));
@@ -918,6 +926,77 @@ private slots:
         QVERIFY(answer->text().contains(QStringLiteral("letter.pdf")));
         QFile after(path);
         QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), content);
+    }
+
+    // Built again with the same configuration, the pad starts as the writer left it.
+    void whatTheWriterChoseSurvivesARestart()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        m_pad->resize(900, 640);
+        auto *direction = field<QComboBox>("direction");
+        direction->setCurrentIndex(int(letter::Direction::Horizontal));
+        emit direction->activated(direction->currentIndex());
+        auto *paper = field<QComboBox>("paper");
+        paper->setCurrentIndex(int(letter::Paper::A4));
+        emit paper->activated(paper->currentIndex());
+        field<QCheckBox>("rules")->click();
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        const QString folder = m_dir.filePath(QStringLiteral("手紙"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(m_pad->saveDraft(folder + QStringLiteral("/一.json")));
+        typeText(field<QLineEdit>("addressee"), QStringLiteral("山田"));
+        QVERIFY(m_pad->saveDraft(folder + QStringLiteral("/二.json")));
+        QVERIFY(m_pad->close());
+
+        makePad();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
+        QCOMPARE(m_pad->size(), QSize(900, 640));
+        const letter::Letter &l = m_pad->editor().letter();
+        QCOMPARE(l.direction, letter::Direction::Horizontal);
+        QCOMPARE(l.paper, letter::Paper::A4);
+        QCOMPARE(field<QComboBox>("direction")->currentIndex(), 1);
+        QVERIFY(!field<QCheckBox>("rules")->isChecked());
+        QCOMPARE(l.sender, QStringLiteral("鈴木一郎"));
+        QVERIFY(l.addressee.isEmpty()); // only the writer's own name is theirs to keep
+        QVERIFY(!m_pad->isWindowModified());
+        auto *recent = field<QMenu>("recentMenu");
+        emit recent->aboutToShow();
+        QStringList shown;
+        for (QAction *action : recent->actions())
+            shown << action->text();
+        QCOMPARE(shown, (QStringList{QStringLiteral("&1 二.json"), QStringLiteral("&2 一.json")}));
+        recent->actions().at(1)->trigger();
+        QCOMPARE(m_pad->draftPath(), folder + QStringLiteral("/一.json"));
+        QVERIFY(m_pad->editor().letter().addressee.isEmpty());
+    }
+
+    // The recent drafts: the last one first, each once, at most eight; a draft that is gone is
+    // told and leaves the list.
+    void theRecentDraftsKeepTheLastEight()
+    {
+        QStringList paths;
+        for (int i = 1; i <= 10; ++i) {
+            paths.prepend(m_dir.filePath(QStringLiteral("%1.json").arg(i)));
+            QVERIFY(m_pad->saveDraft(paths.constFirst()));
+        }
+        QVERIFY(m_pad->openDraft(paths.at(3)));
+        auto *recent = field<QMenu>("recentMenu");
+        const auto shown = [recent] {
+            emit recent->aboutToShow();
+            QStringList list;
+            for (QAction *action : recent->actions())
+                list << action->toolTip();
+            return list;
+        };
+        QStringList expected = paths.mid(0, 8);
+        expected.move(3, 0);
+        QCOMPARE(shown(), expected);
+        QVERIFY(QFile::remove(expected.at(1)));
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        recent->actions().at(1)->trigger();
+        QCOMPARE(answer->name(), QStringLiteral("openError"));
+        expected.removeAt(1);
+        QCOMPARE(shown(), expected);
     }
 
     void recoveryCopyTrailsTheTyping()
