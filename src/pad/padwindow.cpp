@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace pad {
 
@@ -557,11 +558,13 @@ QWidget *PadWindow::buildPreviews()
     tabs->setObjectName(QStringLiteral("previews"));
     m_pages = new PagePreview;
     connect(m_pages, &PagePreview::firstPainted, this, &PadWindow::layOutPages);
-    auto *pageScroll = new QScrollArea;
-    pageScroll->setWidget(m_pages);
-    pageScroll->setWidgetResizable(true);
-    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabs->addTab(pageScroll, QStringLiteral("便箋"));
+    connect(m_pages, &PagePreview::zoomRequested, this, &PadWindow::zoomPages);
+    m_pageScroll = new QScrollArea;
+    m_pageScroll->setObjectName(QStringLiteral("pageScroll"));
+    m_pageScroll->setWidget(m_pages);
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabs->addTab(m_pageScroll, QStringLiteral("便箋"));
     m_preview = new QPlainTextEdit;
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setAccessibleName(QStringLiteral("貼り付ける文面"));
@@ -613,6 +616,11 @@ void PadWindow::buildMenus()
     add(file, QStringLiteral("PDFに保存(&D)…"), {}, &PadWindow::savePdf);
     file->addSeparator();
     add(file, QStringLiteral("閉じる(&X)"), QKeySequence::Quit, &QWidget::close);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    add(view, QStringLiteral("拡大(&I)"), QKeySequence::ZoomIn, [this] { zoomPages(1); });
+    add(view, QStringLiteral("縮小(&O)"), QKeySequence::ZoomOut, [this] { zoomPages(-1); });
+    add(view, QStringLiteral("用紙全体(&W)"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        &PadWindow::showWholeSheet);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     QAction *copy = add(edit, QStringLiteral("手紙をコピー(&C)"),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &PadWindow::copyLetter);
@@ -905,6 +913,25 @@ void PadWindow::copyLetter()
     data->setText(letter::plainText(m_editor.letter()));
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     statusBar()->showMessage(QStringLiteral("手紙をコピーしました"), 3000);
+}
+
+void PadWindow::zoomPages(int steps)
+{
+    const int width = m_pages->pageArea(0).width();
+    m_pages->setPageWidth(std::clamp(int(width * std::pow(1.25, steps)), 120, 4000));
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void PadWindow::showWholeSheet()
+{
+    // The whole sheet in the view, with the room around it that the pages keep.
+    const QSizeF page = m_pages->pageArea(0).size();
+    const QSize view = m_pageScroll->maximumViewportSize();
+    const int room = m_pages->width() - m_pages->pageArea(0).width();
+    const qreal scale =
+        std::min((view.width() - room) / page.width(), (view.height() - room) / page.height());
+    m_pages->setPageWidth(std::max(1, int(page.width() * scale)));
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void PadWindow::layOutPages()

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QTimer;
 
 namespace typeset {
@@ -80,6 +81,8 @@ private:
     QString chooseDraftPath(bool forSaving);
     QWidget *buildPreviews();
     void layOutPages();
+    void zoomPages(int steps); // each step 1.25 times
+    void showWholeSheet();
     void tell(const char *name, const QString &title, const QString &text);
 
     letter::Editor m_editor;
@@ -104,6 +107,7 @@ private:
     QCheckBox *m_rules = nullptr;
     QLabel *m_pageCount = nullptr;
     PagePreview *m_pages = nullptr;
+    QScrollArea *m_pageScroll = nullptr;
     QTimer *m_layoutTimer = nullptr;
     std::shared_ptr<const typeset::Face> m_face;   // opened at the first layout, then kept
     std::shared_ptr<typeset::ShapeCache> m_shapes; // the preview's paragraphs, shaped once

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 #include <condition_variable>
 #include <fcntl.h>
@@ -887,6 +888,42 @@ private slots:
         QTRY_VERIFY(pages->document().pages.size() > 1);
         QCOMPARE(field<QLabel>("pageCount")->text(),
                  QStringLiteral("%1 枚").arg(pages->document().pages.size()));
+    }
+
+    // The keys and the wheel that zoom the page preview; Ctrl+0 shows the whole sheet.
+    void thePreviewZooms_data()
+    {
+        QTest::addColumn<QString>("keys"); // empty: Ctrl+wheel up
+        QTest::addColumn<int>("change");   // of the page's width: -1 narrower, 1 wider
+        QTest::newRow("Ctrl++") << QStringLiteral("Ctrl++") << 1;
+        QTest::newRow("Ctrl+-") << QStringLiteral("Ctrl+-") << -1;
+        QTest::newRow("Ctrl+wheel up") << QString() << 1;
+        QTest::newRow("Ctrl+0: the whole sheet") << QStringLiteral("Ctrl+0") << -1;
+    }
+    void thePreviewZooms()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, change);
+        m_pad->resize(1024, 500);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *pages = field<pad::PagePreview>("pagePreview");
+        auto *scroll = field<QScrollArea>("pageScroll");
+        QTRY_VERIFY(pages->document().pages.size() > 0 && pages->width() > 0);
+        const QRect before = pages->pageArea(0);
+        QVERIFY2(before.height() > scroll->viewport()->height(), "the sheet starts taller");
+        if (keys.isEmpty()) {
+            QWheelEvent wheel(QPointF(10, 10), pages->mapToGlobal(QPointF(10, 10)), {}, {0, 120},
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pages, &wheel);
+        } else {
+            QTest::keySequence(m_pad.get(), QKeySequence(keys));
+        }
+        QTRY_COMPARE(pages->pageArea(0).width() > before.width(), change > 0);
+        QVERIFY(pages->pageArea(0).width() != before.width());
+        if (keys == QStringLiteral("Ctrl+0")) {
+            QTRY_VERIFY(
+                scroll->viewport()->rect().contains(pages->pageArea(0).translated(pages->pos())));
+        }
     }
 
     void savePdfWritesThePreviewedLetter()
