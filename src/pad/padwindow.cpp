@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -934,6 +935,31 @@ void PadWindow::showWholeSheet()
     m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+void PadWindow::showChangedSheet(const QString &before)
+{
+    const typeset::Document &document = m_pages->document();
+    const QString &after = document.text;
+    if (before.isEmpty() || before == after)
+        return;
+    // The sheet of the first character that changed, where the writer's caret is.
+    qsizetype head = 0;
+    while (head < std::min(before.size(), after.size()) && before[head] == after[head])
+        ++head;
+    qsizetype page = document.pages.size() - 1;
+    for (qsizetype i = 0; i < document.pages.size(); ++i) {
+        const QList<typeset::Glyph> &glyphs = document.pages[i].glyphs;
+        if (std::any_of(glyphs.begin(), glyphs.end(),
+                        [head](const typeset::Glyph &glyph) { return glyph.source >= head; })) {
+            page = i;
+            break;
+        }
+    }
+    const QRect sheet = m_pages->pageArea(int(std::max<qsizetype>(0, page)));
+    const QRect shown(-m_pages->pos(), m_pageScroll->viewport()->size());
+    if (!shown.intersects(sheet))
+        m_pageScroll->verticalScrollBar()->setValue(sheet.top());
+}
+
 void PadWindow::layOutPages()
 {
     m_layoutTimer->stop();
@@ -948,7 +974,10 @@ void PadWindow::layOutPages()
         m_shapes = typeset::makeShapeCache();
     settings.shapes = m_shapes;
     settings.rules = m_rules->isChecked();
+    const QString before = m_pages->document().text;
     m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
+    // The scroll range takes the new page count only once the layout has run.
+    QTimer::singleShot(0, m_pages, [this, before] { showChangedSheet(before); });
     m_pageCount->setText(QStringLiteral("%1 枚").arg(m_pages->document().pages.size()));
 }
 

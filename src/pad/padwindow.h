@@ -83,6 +83,7 @@ private:
     void layOutPages();
     void zoomPages(int steps); // each step 1.25 times
     void showWholeSheet();
+    void showChangedSheet(const QString &before); // what the pages set before the change
     void tell(const char *name, const QString &title, const QString &text);
 
     letter::Editor m_editor;

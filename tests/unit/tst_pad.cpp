@@ -5,6 +5,7 @@
 #include "pad/padwindow.h"
 #include "pad/pagepreview.h"
 #include "pad/recovery.h"
+#include "sampleletter.h"
 #include "sections/designs.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
@@ -888,6 +890,49 @@ private slots:
         QTRY_VERIFY(pages->document().pages.size() > 1);
         QCOMPARE(field<QLabel>("pageCount")->text(),
                  QStringLiteral("%1 枚").arg(pages->document().pages.size()));
+    }
+
+    // While the writer types, the preview shows the sheet the change is on.
+    void thePreviewShowsTheSheetBeingWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fromTheEnd"); // the view starts at the last sheet, else the first
+        QTest::addColumn<bool>("lastSheet");  // the sheet to be shown
+        QTest::newRow("本文's head, seen from the last sheet")
+            << QStringLiteral("body") << true << false;
+        QTest::newRow("副文, seen from the first sheet")
+            << QStringLiteral("postscript") << false << true;
+    }
+    void thePreviewShowsTheSheetBeingWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fromTheEnd);
+        QFETCH(bool, lastSheet);
+        m_pad->resize(1024, 700);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        m_pad->editor().load(sampleLetter(letter::Direction::Vertical,
+                                          QStringLiteral("先日は大変お世話になりました。"), 2500));
+        auto *pages = field<pad::PagePreview>("pagePreview");
+        auto *scroll = field<QScrollArea>("pageScroll");
+        QTRY_VERIFY(pages->document().pages.size() >= 3);
+        const int last = int(pages->document().pages.size()) - 1;
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > pages->pageArea(last).top() / 2);
+        auto *bar = scroll->verticalScrollBar();
+        bar->setValue(fromTheEnd ? bar->maximum() : 0);
+        const auto seen = [&](int page) {
+            return QRect(-pages->pos(), scroll->viewport()->size())
+                .intersects(pages->pageArea(page));
+        };
+        const int wanted = lastSheet ? last : 0;
+        QVERIFY(!seen(wanted));
+        QWidget *typed = m_pad->findChild<QWidget *>(name);
+        if (auto *body = qobject_cast<QPlainTextEdit *>(typed)) {
+            body->moveCursor(QTextCursor::Start);
+            typeText(body, QStringLiteral("拝啓"));
+        } else {
+            typeInto(qobject_cast<QComboBox *>(typed), QStringLiteral("追伸　お元気で。"));
+        }
+        QTRY_VERIFY(seen(wanted));
     }
 
     // The keys and the wheel that zoom the page preview; Ctrl+0 shows the whole sheet.
