@@ -143,8 +143,14 @@ void addEntry(QComboBox *box, const QString &fieldText, const QString &listText,
 // it appears, changes or goes.
 class NoteLabel : public QLabel {
 public:
-    explicit NoteLabel(QStringList texts) : m_texts(std::move(texts))
+    // Shaping Japanese text to measure it would cost the first frame dearly, so the room is
+    // reckoned for the longest text at a line's height per character, more than a full-width
+    // character takes: the text wraps at any character.
+    explicit NoteLabel(const QStringList &texts)
     {
+        for (const QString &text : texts)
+            if (text.size() > m_longest.size())
+                m_longest = text;
         setWordWrap(true);
         setTextFormat(Qt::PlainText);
         setForegroundRole(QPalette::PlaceholderText);
@@ -156,23 +162,22 @@ public:
     int heightForWidth(int width) const override
     {
         const QMargins margins = contentsMargins();
-        const QRect room(0, 0, std::max(1, width - margins.left() - margins.right()), 1 << 20);
-        int height = fontMetrics().height();
-        for (const QString &text : m_texts)
-            height =
-                std::max(height, fontMetrics().boundingRect(room, Qt::TextWordWrap, text).height());
-        return height + margins.top() + margins.bottom();
+        const QFontMetrics metrics = fontMetrics();
+        const qsizetype room = std::max(1, width - margins.left() - margins.right());
+        const qsizetype perLine = std::max<qsizetype>(1, room / metrics.height());
+        const qsizetype lines = std::max<qsizetype>(1, (m_longest.size() + perLine - 1) / perLine);
+        return int(lines) * metrics.lineSpacing() + margins.top() + margins.bottom();
     }
     QSize sizeHint() const override { return {0, heightForWidth(std::max(width(), 240))}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 private:
-    QStringList m_texts;
+    QString m_longest;
 };
 
 QLabel *noteLabel(const char *name, QStringList texts)
 {
-    auto *note = new NoteLabel(std::move(texts));
+    auto *note = new NoteLabel(texts);
     note->setObjectName(QLatin1StringView(name));
     return note;
 }
