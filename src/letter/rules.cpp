@@ -55,6 +55,20 @@ OpeningPair splitOpeningEntry(QStringView phrase)
     return {phrase.toString(), QString()};
 }
 
+QStringList closingsAnswering(QStringView opening)
+{
+    const QStringView typed = opening.trimmed();
+    QStringList paired, any;
+    for (const sections::Entry &entry : sections::form3.entries) {
+        const OpeningPair pair = splitOpeningEntry(entry.phrase);
+        if (pair.opening.isNull())
+            any << pair.closing;
+        else if (pair.opening == typed && !pair.closing.isNull())
+            paired << pair.closing;
+    }
+    return paired.isEmpty() ? QStringList() : paired + any;
+}
+
 bool leavesOutPreamble(QStringView opening)
 {
     const QStringView typed = opening.trimmed();

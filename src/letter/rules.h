@@ -17,6 +17,11 @@ struct OpeningPair {
 };
 OpeningPair splitOpeningEntry(QStringView phrase);
 
+// The closings that answer a 頭語: those the table pairs with it, then those it pairs with no
+// opening (かしこ, which answers any). Empty when the table pairs it with no closing, or does not
+// know it: then no closing is wrong. Blanks around either word do not count.
+QStringList closingsAnswering(QStringView opening);
+
 // 前略, 急啓 and 取り急ぎ申し上げます。 leave 時候 and 初めの挨拶 out of the letter. Blanks
 // around the typed 頭語 do not count.
 bool leavesOutPreamble(QStringView opening);

@@ -21,6 +21,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,13 +34,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace pad {
 
@@ -64,6 +69,38 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
     {
         return query == Qt::ImEnabled ? QVariant(false) : QDateEdit::inputMethodQuery(query);
+    }
+
+protected:
+    // Like every other list: Alt+Down and F4 open the calendar, where the spin box would step.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool alt = event->modifiers() & Qt::AltModifier;
+        if (event->key() == Qt::Key_F4 ||
+            (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))) {
+            openCalendar();
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+    // Tab leaves the field, as it leaves the others, instead of walking its parts.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+private:
+    // Qt opens the calendar only from a press on the arrow, so the keys press it.
+    void openCalendar()
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint arrow =
+            style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this)
+                .center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(this, &press);
     }
 };
 
@@ -102,15 +139,70 @@ void addEntry(QComboBox *box, const QString &fieldText, const QString &listText,
         box->setItemData(box->count() - 1, listText, ListTextRole);
 }
 
-QLabel *noteLabel(const char *name)
+// A note keeps the room of the longest text it may show, so that no field below it moves when
+// it appears, changes or goes.
+class NoteLabel : public QLabel {
+public:
+    // Shaping Japanese text to measure it would cost the first frame dearly, so the room is
+    // reckoned for the longest text at a line's height per character, more than a full-width
+    // character takes: the text wraps at any character.
+    explicit NoteLabel(const QStringList &texts)
+    {
+        for (const QString &text : texts)
+            if (text.size() > m_longest.size())
+                m_longest = text;
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setForegroundRole(QPalette::PlaceholderText);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        const QFontMetrics metrics = fontMetrics();
+        const qsizetype room = std::max(1, width - margins.left() - margins.right());
+        const qsizetype perLine = std::max<qsizetype>(1, room / metrics.height());
+        const qsizetype lines = std::max<qsizetype>(1, (m_longest.size() + perLine - 1) / perLine);
+        return int(lines) * metrics.lineSpacing() + margins.top() + margins.bottom();
+    }
+    QSize sizeHint() const override { return {0, heightForWidth(std::max(width(), 240))}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QString m_longest;
+};
+
+QLabel *noteLabel(const char *name, QStringList texts)
 {
-    auto *note = new QLabel;
+    auto *note = new NoteLabel(texts);
     note->setObjectName(QLatin1StringView(name));
-    note->setWordWrap(true);
-    note->setTextFormat(Qt::PlainText);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return note;
+}
+
+QStringList notesOf(std::span<const sections::Entry> entries)
+{
+    QStringList notes;
+    for (const sections::Entry &entry : entries)
+        notes << entry.note.trimmed().toString();
+    return notes;
+}
+
+// Empty when the closing answers the opening, or when no closing can be wrong for it.
+QString unansweredText(const QString &opening, const QString &closing)
+{
+    const QStringList answers = letter::closingsAnswering(opening);
+    if (answers.isEmpty() || closing.trimmed().isEmpty() || answers.contains(closing.trimmed()))
+        return {};
+    return QStringLiteral("「%1」は「%2」に応える結語ではありません。「%2」は「%3」で結びます。")
+        .arg(closing.trimmed(), opening.trimmed(), answers.join(QStringLiteral("」か「")));
+}
+
+QString leftOutText(const QString &opening)
+{
+    return QStringLiteral("「%1」で始める手紙には、時候と初めの挨拶を入れません。").arg(opening);
 }
 
 // A field's label, which also names the field for a screen reader.
@@ -171,8 +263,16 @@ void showNote(QLabel *note, std::span<const sections::Entry> entries, int positi
 {
     const QString text = position >= 0 ? entries[position].note.trimmed().toString() : QString();
     note->setText(text);
-    note->setVisible(!text.isEmpty());
 }
+
+// What the pad remembers between runs: the writer's, in their own configuration folder.
+std::unique_ptr<QSettings> rememberedSettings()
+{
+    return std::make_unique<QSettings>(QStringLiteral("tsuzuripo"),
+                                       QStringLiteral("tsuzuripo-binsen"));
+}
+
+constexpr int recentLimit = 8;
 
 } // namespace
 
@@ -208,8 +308,8 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
     statusBar()->addPermanentWidget(m_tooLong, 1);
     new PreeditGuard(this);
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
-    m_editor.newLetter();
-    markSaved({}, m_editor.letter());
+    restoreGeometry(rememberedSettings()->value(QStringLiteral("window/geometry")).toByteArray());
+    startNewLetter();
 }
 
 PadWindow::~PadWindow()
@@ -225,11 +325,16 @@ void PadWindow::build()
 
     QFormLayout *preamble = group(column, QStringLiteral("前文"));
     m_opening = phraseField("opening");
-    m_openingNote = noteLabel("openingNote");
+    m_openingNote = noteLabel("openingNote", notesOf(sections::form3.entries));
     m_season = phraseField("season");
-    m_seasonNote = noteLabel("seasonNote");
+    m_seasonNote = noteLabel("seasonNote", notesOf(sections::form1.entries));
     m_greeting = phraseField("greeting");
-    m_leftOut = noteLabel("leftOut");
+    QStringList leftOutTexts;
+    for (const sections::Entry &entry : sections::form3.entries)
+        if (const QString opening = letter::splitOpeningEntry(entry.phrase).opening;
+            letter::leavesOutPreamble(opening))
+            leftOutTexts << leftOutText(opening);
+    m_leftOut = noteLabel("leftOut", leftOutTexts);
     addField(preamble, QStringLiteral("頭語"), QStringLiteral("T"), m_opening);
     preamble->addRow(QString(), m_openingNote);
     addField(preamble, QStringLiteral("時候"), QStringLiteral("J"), m_season);
@@ -266,6 +371,14 @@ void PadWindow::build()
     addField(closing, QStringLiteral("締めの言葉"), QStringLiteral("M"), m_closingWords);
     m_closing = phraseField("closing");
     addField(closing, QStringLiteral("結語"), QStringLiteral("C"), m_closing);
+    QStringList unanswered;
+    for (const sections::Entry &opening : sections::form3.entries)
+        for (const sections::Entry &closingEntry : sections::form3.entries)
+            unanswered << unansweredText(letter::splitOpeningEntry(opening.phrase).opening,
+                                         letter::splitOpeningEntry(closingEntry.phrase).closing);
+    m_closingNote = noteLabel("closingNote", unanswered);
+    m_closingNote->setStyleSheet(QStringLiteral("color: #b00000"));
+    closing->addRow(QString(), m_closingNote);
 
     QFormLayout *post = group(column, QStringLiteral("後付け"));
     m_date = new DateField;
@@ -290,7 +403,7 @@ void PadWindow::build()
     m_addressee->setObjectName(QStringLiteral("addressee"));
     addField(post, QStringLiteral("宛名"), QStringLiteral("A"), m_addressee);
     m_honorific = phraseField("honorific");
-    m_honorificNote = noteLabel("honorificNote");
+    m_honorificNote = noteLabel("honorificNote", notesOf(sections::form9.entries));
     addField(post, QStringLiteral("敬称"), QStringLiteral("S"), m_honorific);
     post->addRow(QString(), m_honorificNote);
 
@@ -332,8 +445,8 @@ void PadWindow::build()
     fill(m_closingWords, sections::form10.entries, false);
     fill(m_postscript, sections::form8.entries, false);
     for (int i = 0; i < int(sections::form9.entries.size()); ++i)
-        addEntry(m_honorific, letter::honorificFromPhrase(sections::form9.entries[i].phrase), {},
-                 i);
+        addEntry(m_honorific, letter::honorificFromPhrase(sections::form9.entries[i].phrase),
+                 sections::form9.entries[i].label.toString(), i);
 
     // The writer's input goes to the editor; the fields show what it keeps (showLetter).
     letter::Editor *e = &m_editor;
@@ -378,6 +491,15 @@ void PadWindow::build()
     scroll->setWidget(fields);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab scrolls to the field it reaches, a mnemonic does not: the writer must not type blind.
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll, fields](QWidget *, QWidget *now) {
+        // The whole field, not only its caret, which is all that ensureWidgetVisible would show.
+        if (!now || !fields->isAncestorOf(now))
+            return;
+        const QRect shown(now->mapTo(fields, QPoint(0, 0)), now->size());
+        scroll->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 8,
+                              shown.height() / 2 + 8);
+    });
 
     auto *splitter = new QSplitter;
     splitter->addWidget(scroll);
@@ -426,21 +548,29 @@ QWidget *PadWindow::buildPreviews()
     m_pageCount->setObjectName(QStringLiteral("pageCount"));
     settings->addWidget(m_pageCount);
     column->addLayout(settings);
-    connect(m_direction, &QComboBox::activated, &m_editor,
-            [this](int index) { m_editor.setDirection(letter::Direction(index)); });
-    connect(m_paper, &QComboBox::activated, &m_editor,
-            [this](int index) { m_editor.setPaper(letter::Paper(index)); });
+    connect(m_direction, &QComboBox::activated, &m_editor, [this](int index) {
+        m_editor.setDirection(letter::Direction(index));
+        remember(QStringLiteral("new/direction"), index);
+    });
+    connect(m_paper, &QComboBox::activated, &m_editor, [this](int index) {
+        m_editor.setPaper(letter::Paper(index));
+        remember(QStringLiteral("new/paper"), index);
+    });
     connect(m_rules, &QCheckBox::toggled, m_layoutTimer, qOverload<>(&QTimer::start));
+    connect(m_rules, &QCheckBox::clicked, this,
+            [this](bool on) { remember(QStringLiteral("new/rules"), on); });
 
     auto *tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("previews"));
     m_pages = new PagePreview;
     connect(m_pages, &PagePreview::firstPainted, this, &PadWindow::layOutPages);
-    auto *pageScroll = new QScrollArea;
-    pageScroll->setWidget(m_pages);
-    pageScroll->setWidgetResizable(true);
-    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabs->addTab(pageScroll, QStringLiteral("便箋"));
+    connect(m_pages, &PagePreview::zoomRequested, this, &PadWindow::zoomPages);
+    m_pageScroll = new QScrollArea;
+    m_pageScroll->setObjectName(QStringLiteral("pageScroll"));
+    m_pageScroll->setWidget(m_pages);
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabs->addTab(m_pageScroll, QStringLiteral("便箋"));
     m_preview = new QPlainTextEdit;
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setAccessibleName(QStringLiteral("貼り付ける文面"));
@@ -477,13 +607,26 @@ void PadWindow::buildMenus()
     };
     add(file, QStringLiteral("新規(&N)"), QKeySequence::New, &PadWindow::newLetter);
     add(file, QStringLiteral("開く(&O)…"), QKeySequence::Open, &PadWindow::open);
+    QMenu *recent = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+    recent->setObjectName(QStringLiteral("recentMenu"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { showRecentDrafts(recent); });
     add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, &PadWindow::save);
-    add(file, QStringLiteral("名前を付けて保存(&A)…"), QKeySequence::SaveAs, &PadWindow::saveAs);
+    QAction *saveAs = add(file, QStringLiteral("名前を付けて保存(&A)…"), QKeySequence::SaveAs,
+                          &PadWindow::saveAs);
+    saveAs->setObjectName(QStringLiteral("saveAsAction"));
+    // X11's desktops give SaveAs no key of their own.
+    if (saveAs->shortcut().isEmpty())
+        saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     add(file, QStringLiteral("印刷(&P)…"), QKeySequence::Print, &PadWindow::print);
     add(file, QStringLiteral("PDFに保存(&D)…"), {}, &PadWindow::savePdf);
     file->addSeparator();
     add(file, QStringLiteral("閉じる(&X)"), QKeySequence::Quit, &QWidget::close);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    add(view, QStringLiteral("拡大(&I)"), QKeySequence::ZoomIn, [this] { zoomPages(1); });
+    add(view, QStringLiteral("縮小(&O)"), QKeySequence::ZoomOut, [this] { zoomPages(-1); });
+    add(view, QStringLiteral("用紙全体(&W)"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        &PadWindow::showWholeSheet);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     QAction *copy = add(edit, QStringLiteral("手紙をコピー(&C)"),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &PadWindow::copyLetter);
@@ -517,17 +660,14 @@ void PadWindow::showLetter()
     if (pair < 0)
         pair = letter::closingPositionOf(l.closing);
     showNote(m_openingNote, sections::form3.entries, pair);
+    m_closingNote->setText(unansweredText(l.opening, l.closing));
     showNote(m_seasonNote, sections::form1.entries, letter::seasonPositionOf(l.season));
     showNote(m_honorificNote, sections::form9.entries, letter::honorificPositionOf(l.honorific));
 
     const bool leftOut = m_editor.preambleLeftOut();
     m_season->setEnabled(!leftOut);
     m_greeting->setEnabled(!leftOut);
-    m_leftOut->setText(
-        leftOut ? QStringLiteral("「%1」で始める手紙には、時候と初めの挨拶を入れません。")
-                      .arg(l.opening)
-                : QString());
-    m_leftOut->setVisible(leftOut);
+    m_leftOut->setText(leftOut ? leftOutText(l.opening) : QString());
 
     showText(m_preview, letter::plainText(l));
     m_direction->setCurrentIndex(int(l.direction));
@@ -581,8 +721,89 @@ void PadWindow::newLetter()
 {
     if (!settleUnsavedChanges())
         return;
+    startNewLetter();
+}
+
+void PadWindow::startNewLetter()
+{
     m_editor.newLetter();
+    // A new letter is set as the writer last chose, and signed as they last signed.
+    const std::unique_ptr<QSettings> remembered = rememberedSettings();
+    const int direction = remembered->value(QStringLiteral("new/direction"), 0).toInt();
+    const int paper = remembered->value(QStringLiteral("new/paper"), 0).toInt();
+    if (direction >= 0 && direction < m_direction->count())
+        m_editor.setDirection(letter::Direction(direction));
+    if (paper >= 0 && paper < m_paper->count())
+        m_editor.setPaper(letter::Paper(paper));
+    m_rules->setChecked(remembered->value(QStringLiteral("new/rules"), true).toBool());
+    m_editor.setSender(remembered->value(QStringLiteral("new/sender")).toString());
     markSaved({}, m_editor.letter());
+    focusStartField();
+}
+
+void PadWindow::remember(const QString &key, const QVariant &value)
+{
+    rememberedSettings()->setValue(key, value);
+}
+
+void PadWindow::rememberFile(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    remember(QStringLiteral("files/folder"), QFileInfo(absolute).absolutePath());
+    QStringList recent = recentDrafts();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    remember(QStringLiteral("files/recent"), recent.mid(0, recentLimit));
+}
+
+QStringList PadWindow::recentDrafts() const
+{
+    return rememberedSettings()->value(QStringLiteral("files/recent")).toStringList();
+}
+
+void PadWindow::showRecentDrafts(QMenu *menu)
+{
+    menu->clear();
+    const QStringList recent = recentDrafts();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QAction *action =
+            menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()),
+                            this, [this, path] {
+                                if (settleUnsavedChanges() && !openDraft(path)) {
+                                    QStringList kept = recentDrafts();
+                                    kept.removeAll(path);
+                                    remember(QStringLiteral("files/recent"), kept);
+                                }
+                            });
+        action->setStatusTip(path);
+        action->setToolTip(path);
+    }
+    if (recent.isEmpty())
+        menu->addAction(QStringLiteral("（なし）"))->setEnabled(false);
+}
+
+void PadWindow::focusStartField()
+{
+    // 起語 and 副文 are the writer's to add or not, so they are no gap to fill.
+    const letter::Letter &l = m_editor.letter();
+    const bool leftOut = m_editor.preambleLeftOut();
+    const std::pair<const QString *, QWidget *> order[] = {
+        {&l.opening, m_opening},
+        {leftOut ? nullptr : &l.season, m_season},
+        {leftOut ? nullptr : &l.greeting, m_greeting},
+        {&l.body, m_body},
+        {&l.closingWords, m_closingWords},
+        {&l.closing, m_closing},
+        {&l.sender, m_sender},
+        {&l.addressee, m_addressee},
+        {&l.honorific, m_honorific}};
+    for (const auto &[text, widget] : order)
+        if (text && text->trimmed().isEmpty()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    m_body->setFocus(Qt::OtherFocusReason);
 }
 
 void PadWindow::open()
@@ -604,6 +825,8 @@ bool PadWindow::openDraft(const QString &path)
     }
     m_editor.load(*read.letter);
     markSaved(path, m_editor.letter());
+    rememberFile(path);
+    m_body->setFocus(Qt::OtherFocusReason); // a draft goes on where the writing is
     return true;
 }
 
@@ -632,6 +855,9 @@ bool PadWindow::saveDraft(const QString &path)
         return false;
     }
     markSaved(path, written);
+    rememberFile(path);
+    if (!written.sender.trimmed().isEmpty())
+        remember(QStringLiteral("new/sender"), written.sender);
     return true;
 }
 
@@ -653,6 +879,8 @@ QString PadWindow::chooseDraftPath(bool forSaving)
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    if (m_path.isEmpty())
+        dialog.setDirectory(rememberedSettings()->value(QStringLiteral("files/folder")).toString());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -693,6 +921,50 @@ void PadWindow::copyLetter()
     statusBar()->showMessage(QStringLiteral("手紙をコピーしました"), 3000);
 }
 
+void PadWindow::zoomPages(int steps)
+{
+    const int width = m_pages->pageArea(0).width();
+    m_pages->setPageWidth(std::clamp(int(width * std::pow(1.25, steps)), 120, 4000));
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void PadWindow::showWholeSheet()
+{
+    // The whole sheet in the view, with the room around it that the pages keep.
+    const QSizeF page = m_pages->pageArea(0).size();
+    const QSize view = m_pageScroll->maximumViewportSize();
+    const int room = m_pages->width() - m_pages->pageArea(0).width();
+    const qreal scale =
+        std::min((view.width() - room) / page.width(), (view.height() - room) / page.height());
+    m_pages->setPageWidth(std::max(1, int(page.width() * scale)));
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void PadWindow::showChangedSheet(const QString &before)
+{
+    const typeset::Document &document = m_pages->document();
+    const QString &after = document.text;
+    if (before.isEmpty() || before == after)
+        return;
+    // The sheet of the first character that changed, where the writer's caret is.
+    qsizetype head = 0;
+    while (head < std::min(before.size(), after.size()) && before[head] == after[head])
+        ++head;
+    qsizetype page = document.pages.size() - 1;
+    for (qsizetype i = 0; i < document.pages.size(); ++i) {
+        const QList<typeset::Glyph> &glyphs = document.pages[i].glyphs;
+        if (std::any_of(glyphs.begin(), glyphs.end(),
+                        [head](const typeset::Glyph &glyph) { return glyph.source >= head; })) {
+            page = i;
+            break;
+        }
+    }
+    const QRect sheet = m_pages->pageArea(int(std::max<qsizetype>(0, page)));
+    const QRect shown(-m_pages->pos(), m_pageScroll->viewport()->size());
+    if (!shown.intersects(sheet))
+        m_pageScroll->verticalScrollBar()->setValue(sheet.top());
+}
+
 void PadWindow::layOutPages()
 {
     m_layoutTimer->stop();
@@ -707,7 +979,10 @@ void PadWindow::layOutPages()
         m_shapes = typeset::makeShapeCache();
     settings.shapes = m_shapes;
     settings.rules = m_rules->isChecked();
+    const QString before = m_pages->document().text;
     m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
+    // The scroll range takes the new page count only once the layout has run.
+    QTimer::singleShot(0, m_pages, [this, before] { showChangedSheet(before); });
     m_pageCount->setText(QStringLiteral("%1 枚").arg(m_pages->document().pages.size()));
 }
 
@@ -741,9 +1016,13 @@ void PadWindow::savePdf()
     if (!m_path.isEmpty()) {
         const QFileInfo draft(m_path);
         dialog.selectFile(draft.dir().filePath(draft.completeBaseName() + QStringLiteral(".pdf")));
+    } else {
+        dialog.setDirectory(rememberedSettings()->value(QStringLiteral("files/folder")).toString());
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        savePdfTo(dialog.selectedFiles().constFirst());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
+        savePdfTo(dialog.selectedFiles().constFirst()))
+        remember(QStringLiteral("files/folder"),
+                 QFileInfo(dialog.selectedFiles().constFirst()).absolutePath());
 }
 
 bool PadWindow::savePdfTo(const QString &path)
@@ -808,6 +1087,7 @@ void PadWindow::offerRecovery()
         if (!orphan->draftPath.isEmpty())
             onDisk = letter::readDraft(orphan->draftPath).letter;
         markSaved(orphan->draftPath, onDisk);
+        m_body->setFocus(Qt::OtherFocusReason);
         // The old copy goes only once this pad has its own; else it is offered again.
         if (!writeRecovery())
             return;
@@ -824,6 +1104,7 @@ void PadWindow::closeEvent(QCloseEvent *event)
     m_recoveryTimer->stop();
     if (m_recovery)
         m_recovery->remove();
+    remember(QStringLiteral("window/geometry"), saveGeometry());
     event->accept();
 }
 

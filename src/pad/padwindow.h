@@ -14,7 +14,9 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QTimer;
 
 namespace typeset {
@@ -67,12 +69,21 @@ private:
     void build();
     void buildMenus();
     void showLetter();
+    void focusStartField(); // the first part a new letter still lacks
+    void startNewLetter();
+    void remember(const QString &key, const QVariant &value);
+    void rememberFile(const QString &path); // its folder, and first of the recent drafts
+    QStringList recentDrafts() const;
+    void showRecentDrafts(QMenu *menu);
     void markSaved(const QString &path, std::optional<letter::Letter> saved);
     bool writeRecovery();
     bool settleUnsavedChanges(); // false: the writer cancelled
     QString chooseDraftPath(bool forSaving);
     QWidget *buildPreviews();
     void layOutPages();
+    void zoomPages(int steps); // each step 1.25 times
+    void showWholeSheet();
+    void showChangedSheet(const QString &before); // what the pages set before the change
     void tell(const char *name, const QString &title, const QString &text);
 
     letter::Editor m_editor;
@@ -91,12 +102,13 @@ private:
     QPlainTextEdit *m_body = nullptr;
     QDateEdit *m_date = nullptr;
     QLabel *m_dateText = nullptr, *m_openingNote = nullptr, *m_seasonNote = nullptr,
-           *m_honorificNote = nullptr, *m_leftOut = nullptr;
+           *m_honorificNote = nullptr, *m_leftOut = nullptr, *m_closingNote = nullptr;
     QPlainTextEdit *m_preview = nullptr;
     QComboBox *m_direction = nullptr, *m_paper = nullptr;
     QCheckBox *m_rules = nullptr;
     QLabel *m_pageCount = nullptr;
     PagePreview *m_pages = nullptr;
+    QScrollArea *m_pageScroll = nullptr;
     QTimer *m_layoutTimer = nullptr;
     std::shared_ptr<const typeset::Face> m_face;   // opened at the first layout, then kept
     std::shared_ptr<typeset::ShapeCache> m_shapes; // the preview's paragraphs, shaped once

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace pad {
 
@@ -40,10 +41,29 @@ void PagePreview::setDocument(typeset::Document document)
     update();
 }
 
+void PagePreview::setPageWidth(int pixels)
+{
+    m_pageWidth = std::max(0, pixels);
+    setMinimumWidth(m_pageWidth > 0 ? m_pageWidth + 2 * margin : 0);
+    updateGeometry();
+    update();
+}
+
+void PagePreview::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::wheelEvent(event); // the scroll area scrolls
+        return;
+    }
+    if (const int steps = event->angleDelta().y() / 120)
+        emit zoomRequested(steps);
+    event->accept();
+}
+
 QRectF PagePreview::pageRect(int page, int width) const
 {
     const QSizeF paper = paperSize(m_document);
-    const qreal w = std::max(1, width - 2 * margin);
+    const qreal w = m_pageWidth > 0 ? m_pageWidth : std::max(1, width - 2 * margin);
     const qreal h = w * paper.height() / paper.width();
     return QRectF(margin, margin + page * (h + margin), w, h);
 }

@@ -14,6 +14,9 @@ public:
 
     void setDocument(typeset::Document document);
     const typeset::Document &document() const { return m_document; }
+    // Each page's width on the screen; 0: as wide as the view allows.
+    void setPageWidth(int pixels);
+    QRect pageArea(int page) const { return pageRect(page, width()).toAlignedRect(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -23,15 +26,18 @@ signals:
     // Once, after the first paint: the layout (and the face it opens) can wait for it, so the
     // window's first frame does not.
     void firstPainted();
+    void zoomRequested(int steps); // Ctrl+wheel; positive: larger
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     QRectF pageRect(int page, int width) const;
 
     typeset::Document m_document;
     bool m_painted = false;
+    int m_pageWidth = 0;
 };
 
 } // namespace pad

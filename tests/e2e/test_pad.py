@@ -62,7 +62,9 @@ class PadTest(unittest.TestCase):
     def setUpClass(cls):
         cls.d = Desktop()
         cls.d.env.update(TZ="Asia/Tokyo", FAKETIME_DONT_FAKE_MONOTONIC="1",
-                         XDG_STATE_HOME=os.path.join(cls.d.tmp, "state"))
+                         XDG_STATE_HOME=os.path.join(cls.d.tmp, "state"),
+                         XDG_CONFIG_HOME=os.path.join(cls.d.tmp, "config"))
+        cls.config = os.path.join(cls.d.tmp, "config")
         cls.state = os.path.join(cls.d.tmp, "state", "tsuzuripo")
         cls.fallback = os.path.join(cls.d.runtime, "tsuzuripo")
 
@@ -75,6 +77,7 @@ class PadTest(unittest.TestCase):
             os.unlink(self.state)
         shutil.rmtree(self.state, ignore_errors=True)
         shutil.rmtree(self.fallback, ignore_errors=True)
+        shutil.rmtree(self.config, ignore_errors=True)  # each test starts as on a first run
 
     def start(self, title=UNTITLED, args=()):
         library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")[0]
@@ -142,6 +145,13 @@ class PadTest(unittest.TestCase):
         self.assertNotIn("text/html", targets)
         self.assertNotIn("text/uri-list", targets)
 
+    def test_the_first_keys_go_to_the_first_gap(self):
+        self.start()
+        self.d.type(self.d.main, "Hello")
+        self.d.key(self.d.main, "ctrl+shift+c")
+        poll(lambda: (self.d.clipboard() or "").startswith("拝啓　師走の候、Hello\n"),
+             what=f"初めの挨拶 typed without a click, not {self.d.clipboard()!r}")
+
     def test_save_with_the_dialog_then_print_as_text(self):
         self.start()
         window = self.d.main
@@ -161,6 +171,43 @@ class PadTest(unittest.TestCase):
         self.d.key(window, "ctrl+s")
         poll(lambda: self.d.window(f"letter.json — {APP}"), what="saved again")
         self.assertIn("\nSuzukiX\n", self.d.run([PAD, "--text", path]).stdout)
+
+    def test_ctrl_shift_s_saves_under_a_new_name(self):
+        self.start()
+        self.d.key(self.d.main, "ctrl+shift+s")
+        dialog = poll(lambda: self.d.window(f"下書きを保存 — {APP}"), what="the save-as dialog")
+        path = os.path.join(self.d.tmp, "renamed.json")
+        self.d.type(dialog, path)
+        self.d.key(dialog, "Return")
+        poll(lambda: self.d.window(f"renamed.json — {APP}"), what="the new name in the title")
+        self.assertEqual(json.loads(read(path))["opening"], "拝啓")
+
+    def test_a_restart_remembers_the_size_the_name_and_the_draft(self):
+        program = self.start()
+        # Asked again until it holds: a request that races the window's own first size is lost.
+        poll(lambda: self.d.geometry(self.d.main)[2:] == (1000, 700)
+             or self.d.move_resize(self.d.main, 40, 30, 1000, 700), interval=0.2,
+             what="the window resized")
+        self.d.key(self.d.main, "alt+n")
+        self.d.type(self.d.main, "Suzuki")
+        path = os.path.join(self.d.tmp, "remembered.json")
+        self.d.key(self.d.main, "ctrl+s")
+        dialog = poll(lambda: self.d.window(f"下書きを保存 — {APP}"), what="the save dialog")
+        self.d.type(dialog, path)
+        self.d.key(dialog, "Return")
+        poll(lambda: self.d.window(f"remembered.json — {APP}"), what="saved")
+        self.d.key(self.d.main, "ctrl+q")
+        self.assertEqual(program.wait(timeout=10), 0)
+        poll(lambda: not self.d.clients(), what="the pad closed")
+
+        self.start()
+        poll(lambda: self.d.geometry(self.d.main)[2:] == (1000, 700),
+             what=f"the size kept, not {self.d.geometry(self.d.main)}")
+        self.d.key(self.d.main, "ctrl+shift+c")
+        poll(lambda: (self.d.clipboard() or "").endswith("\nSuzuki"),
+             what=f"the new letter signed as the last, not {self.d.clipboard()!r}")
+        self.d.key(self.d.main, "alt+f", "r", "Return")
+        poll(lambda: self.d.window(f"remembered.json — {APP}"), what="the recent draft opened")
 
     def test_print_opens_the_print_dialog(self):
         self.start()

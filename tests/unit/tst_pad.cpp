@@ -5,14 +5,19 @@
 #include "pad/padwindow.h"
 #include "pad/pagepreview.h"
 #include "pad/recovery.h"
+#include "sampleletter.h"
 #include "sections/designs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +26,14 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 #include <condition_variable>
 #include <fcntl.h>
@@ -107,6 +117,7 @@ class PadTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    int m_configs = 0;
     std::unique_ptr<pad::PadWindow> m_pad;
 
     template <typename T = QWidget> T *field(const char *name)
@@ -149,6 +160,9 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
+        // What the pad remembers stays in this test's own folder, never the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_dir.filePath(QStringLiteral("config-%1").arg(++m_configs)));
         QVERIFY(QDir().mkpath(runtimeDir()));
         QVERIFY(::chmod(QFile::encodeName(runtimeDir()).constData(), 0700) == 0);
         QApplication::clipboard()->clear();
@@ -220,6 +234,33 @@ private slots:
         QVERIFY(!items("closing").contains(QStringLiteral("取り急ぎ申し上げます。")));
     }
 
+    // What a row of the open list draws: the delegate's text, which may differ from the field's.
+    void everyListRowShowsItsEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"opening", "season", "greeting", "transition", "closingWords",
+                                 "closing", "honorific", "postscript"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyListRowShowsItsEntry()
+    {
+        QFETCH(QString, name);
+        auto *box = m_pad->findChild<QComboBox *>(name);
+        QVERIFY(box && box->count() > 0);
+        struct Delegate : QStyledItemDelegate {
+            using QStyledItemDelegate::initStyleOption;
+        };
+        const auto draw = &Delegate::initStyleOption;
+        auto *delegate = qobject_cast<QStyledItemDelegate *>(box->view()->itemDelegate());
+        QVERIFY(delegate);
+        for (int row = 0; row < box->count(); ++row) {
+            QStyleOptionViewItem option;
+            (delegate->*draw)(&option, box->model()->index(row, 0));
+            QVERIFY2(option.text.contains(box->itemText(row)),
+                     qPrintable(QStringLiteral("row %1 shows \"%2\"").arg(row).arg(option.text)));
+        }
+    }
+
     void newLetterStartsAsAWriterExpects()
     {
         QCOMPARE(field<QComboBox>("opening")->currentText(), QStringLiteral("拝啓"));
@@ -234,6 +275,31 @@ private slots:
         QVERIFY(field<QLabel>("openingNote")->text().startsWith(QStringLiteral("拝啓は")));
         QVERIFY(field<QLabel>("seasonNote")->text().startsWith(QStringLiteral("１２月")));
         QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
+    }
+
+    // The first key the writer presses goes where the letter needs it.
+    void theStartFocusIsWhereTheWritingGoesOn_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("new letter: 初めの挨拶, its first gap")
+            << false << QStringLiteral("greeting");
+        QTest::newRow("an opened draft, gaps and all: 本文") << true << QStringLiteral("body");
+    }
+    void theStartFocusIsWhereTheWritingGoesOn()
+    {
+        QFETCH(bool, reopen);
+        QFETCH(QString, focused);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        QCOMPARE(QApplication::focusWidget(), field("greeting"));
+        const QString path = m_dir.filePath(QStringLiteral("gaps.json"));
+        QVERIFY(m_pad->saveDraft(path));
+        field<QLineEdit>("sender")->setFocus();
+        if (reopen)
+            QVERIFY(m_pad->openDraft(path));
+        else
+            m_pad->newLetter();
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     }
 
     void thePairRuleShowsInTheFields()
@@ -257,6 +323,60 @@ private slots:
         QVERIFY(m_pad->isWindowModified());
     }
 
+    // A 結語 that does not answer its 頭語 says so, with the ones that do.
+    void aClosingThatDoesNotAnswerSaysSo_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("note");
+        const QString none;
+        QTest::newRow("拝啓 敬具: its pair") << "拝啓"
+                                             << "敬具" << none;
+        QTest::newRow("拝啓 かしこ: answers any") << "拝啓"
+                                                  << "かしこ" << none;
+        QTest::newRow("前略 かしこ") << "前略"
+                                     << "かしこ" << none;
+        QTest::newRow("拝啓 草々") << "拝啓"
+                                   << "草々"
+                                   << "「草々」は「拝啓」に応える結語ではありません。「拝啓」は「敬"
+                                      "具」か「かしこ」で結びます。";
+        QTest::newRow("前略 敬具") << "前略"
+                                   << "敬具"
+                                   << "「敬具」は「前略」に応える結語ではありません。「前略」は「草"
+                                      "々」か「かしこ」で結びます。";
+        QTest::newRow("blanks around both do not count")
+            << "　謹啓 "
+            << " 敬具　"
+            << "「敬具」は「謹啓」に応える結語ではありません。「謹啓」は「謹白」か「かしこ」で結び"
+               "ます。";
+        QTest::newRow("a closing of the writer's own")
+            << "拝啓"
+            << "さようなら"
+            << "「さようなら」は「拝啓」に応える結語ではありません。「拝啓」は「敬具」か「かしこ」"
+               "で結びます。";
+        QTest::newRow("取り急ぎ申し上げます。: the table pairs it with none")
+            << "取り急ぎ申し上げます。"
+            << "敬具" << none;
+        QTest::newRow("a 頭語 of the writer's own") << "春暖"
+                                                    << "草々" << none;
+        QTest::newRow("no 結語 yet") << "拝啓"
+                                     << "" << none;
+    }
+    void aClosingThatDoesNotAnswerSaysSo()
+    {
+        QFETCH(QString, opening);
+        QFETCH(QString, closing);
+        QFETCH(QString, note);
+        typeInto(field<QComboBox>("opening"), opening);
+        auto *closingField = field<QComboBox>("closing");
+        closingField->lineEdit()->selectAll();
+        QTest::keyClick(closingField->lineEdit(), Qt::Key_Backspace);
+        if (!closing.isEmpty())
+            typeText(closingField->lineEdit(), closing);
+        QCOMPARE(m_pad->editor().letter().closing, closing);
+        QCOMPARE(field<QLabel>("closingNote")->text(), note);
+    }
+
     void aLeftOutPreambleShowsWhy()
     {
         auto *season = field<QComboBox>("season");
@@ -268,13 +388,51 @@ private slots:
         QVERIFY(!season->isEnabled());
         QVERIFY(!greeting->isEnabled());
         auto *why = field<QLabel>("leftOut");
-        QVERIFY(why->isVisible());
         QVERIFY(why->text().contains(QStringLiteral("前略")));
         QVERIFY(preview().startsWith(QStringLiteral("前略\n")));
         choose(field<QComboBox>("opening"), QStringLiteral("拝啓"));
         QVERIFY(season->isEnabled());
-        QVERIFY(!why->isVisible());
+        QVERIFY(why->text().isEmpty());
         QVERIFY(preview().startsWith(QStringLiteral("拝啓　師走の候、時下")));
+    }
+
+    // A note that comes, changes or goes moves no field: a click aimed at one must not miss.
+    void noFieldMovesWhenANoteComesOrGoes()
+    {
+        const char *const names[] = {"opening", "season",       "greeting",  "transition",
+                                     "body",    "closingWords", "closing",   "date",
+                                     "sender",  "addressee",    "honorific", "postscript"};
+        auto *fields = field<QScrollArea>("fields")->widget();
+        const auto places = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<QPoint> list;
+            for (const char *name : names)
+                list << field(name)->mapTo(fields, QPoint(0, 0));
+            return list;
+        };
+        const QList<QPoint> before = places();
+        const auto opening = [this](const char *text) {
+            choose(field<QComboBox>("opening"), QString::fromUtf8(text));
+        };
+        const QList<std::pair<const char *, std::function<void()>>> steps{
+            {"前略: the left-out line comes", [&] { opening("前略"); }},
+            {"急啓: another note", [&] { opening("急啓"); }},
+            {"a 頭語 of the writer's own: no note",
+             [this] { typeInto(field<QComboBox>("opening"), QStringLiteral("春暖")); }},
+            {"a 時候 of the writer's own: no note",
+             [this] { typeInto(field<QComboBox>("season"), QStringLiteral("秋晴れの候、")); }},
+            {"an 敬称 of the writer's own: no note",
+             [this] { typeInto(field<QComboBox>("honorific"), QStringLiteral("各位")); }},
+            {"拝復: the notes come back", [&] { opening("拝復"); }},
+            {"拝復 closed by 草々: the warning comes",
+             [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("草々")); }},
+            {"closed by ご返事方々: the warning goes",
+             [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("ご返事方々")); }},
+        };
+        for (const auto &[what, step] : steps) {
+            step();
+            QVERIFY2(places() == before, what);
+        }
     }
 
     void theSeasonFollowsTheDateUntilChosen()
@@ -310,6 +468,53 @@ private slots:
         }
     }
 
+    // 日付 answers the keys the other fields answer; its arrows change the part under the caret.
+    void theDateFieldAnswersTheKeysOfTheOthers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("caret"); // in "2026/12/20"
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("focused");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Alt+Down opens the calendar, the year stays")
+            << int(Qt::Key_Down) << int(Qt::AltModifier) << 2 << true << today << "date";
+        QTest::newRow("F4 opens the calendar")
+            << int(Qt::Key_F4) << none << 6 << true << today << "date";
+        QTest::newRow("Tab from the year leaves for 署名")
+            << int(Qt::Key_Tab) << none << 2 << false << today << "sender";
+        QTest::newRow("Shift+Tab from the day leaves for 結語")
+            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 9 << false << today << "closing";
+        QTest::newRow("Up on the year")
+            << int(Qt::Key_Up) << none << 2 << false << today.addYears(1) << "date";
+        QTest::newRow("Down on the month")
+            << int(Qt::Key_Down) << none << 6 << false << today.addMonths(-1) << "date";
+        QTest::newRow("Up on the day")
+            << int(Qt::Key_Up) << none << 9 << false << today.addDays(1) << "date";
+    }
+    void theDateFieldAnswersTheKeysOfTheOthers()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, caret);
+        QFETCH(bool, calendar);
+        QFETCH(QDate, date);
+        QFETCH(QString, focused);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *field = this->field<QDateEdit>("date");
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        field->findChild<QLineEdit *>()->setCursorPosition(caret);
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        auto *popup = field->findChild<QCalendarWidget *>();
+        QCOMPARE(popup && popup->isVisible(), calendar);
+        if (popup)
+            popup->window()->hide();
+        QCOMPARE(m_pad->editor().letter().date, date);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    }
+
     void theHonorificFollowsTheName()
     {
         typeText(field<QLineEdit>("addressee"), QStringLiteral("山田太郎"));
@@ -317,6 +522,33 @@ private slots:
         QCOMPARE(m_pad->editor().letter().honorific, QStringLiteral("先生"));
         QCOMPARE(field<QLabel>("honorificNote")->text(), QStringLiteral("教師・医者など。"));
         QVERIFY(preview().endsWith(QStringLiteral("\n山田太郎先生")));
+    }
+
+    // On a small screen the form scrolls; a field reached by its mnemonic comes into view.
+    void aFieldReachedByItsMnemonicIsInView_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Alt+P: 副文, at the foot") << int(Qt::Key_P) << QStringLiteral("postscript");
+        QTest::newRow("Alt+S: 敬称") << int(Qt::Key_S) << QStringLiteral("honorific");
+    }
+    void aFieldReachedByItsMnemonicIsInView()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, name);
+        m_pad->resize(1024, 700);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *scroll = field<QScrollArea>("fields");
+        QWidget *target = m_pad->findChild<QWidget *>(name);
+        const auto inView = [&] {
+            const QRect shown(target->mapTo(scroll->viewport(), QPoint(0, 0)), target->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QTRY_VERIFY2(!inView(), "the field must start out of view for this to show anything");
+        QTest::keyClick(m_pad.get(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(target->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == target);
+        QTRY_VERIFY(inView());
     }
 
     void selfReferenceGoesInAtTheCaret()
@@ -475,7 +707,7 @@ private slots:
         const letter::Letter saved = m_pad->editor().letter();
 
         m_pad->newLetter(); // nothing unsaved: no question
-        QVERIFY(field<QLineEdit>("sender")->text().isEmpty());
+        QCOMPARE(field<QLineEdit>("sender")->text(), QStringLiteral("鈴木一郎")); // the writer's
         QCOMPARE(m_pad->windowTitle(), QStringLiteral("無題[*]"));
         QVERIFY(m_pad->openDraft(path));
         QCOMPARE(m_pad->editor().letter(), saved);
@@ -488,6 +720,41 @@ private slots:
         QVERIFY(m_pad->isWindowModified());
         QTest::keyClick(field<QLineEdit>("sender"), Qt::Key_Backspace);
         QVERIFY(!m_pad->isWindowModified());
+    }
+
+    // The keys the menu shows open the dialog they name.
+    void fileKeysOpenTheirDialog_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Ctrl+Shift+S: 名前を付けて保存")
+            << QKeySequence(QStringLiteral("Ctrl+Shift+S")) << QStringLiteral("saveAsAction")
+            << int(QFileDialog::AcceptSave);
+        QTest::newRow("Ctrl+O: 開く")
+            << QKeySequence(QStringLiteral("Ctrl+O")) << QString() << int(QFileDialog::AcceptOpen);
+    }
+    void fileKeysOpenTheirDialog()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, action);
+        QFETCH(int, mode);
+        if (!action.isEmpty())
+            QCOMPARE(field<QAction>(qPrintable(action))->shortcut(), keys);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        int seen = -1;
+        QTimer cancel;
+        cancel.setInterval(5);
+        connect(&cancel, &QTimer::timeout, [&seen] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                seen = int(dialog->acceptMode());
+                dialog->reject();
+            }
+        });
+        cancel.start();
+        QTest::keySequence(m_pad.get(), keys);
+        QCOMPARE(seen, mode);
+        QVERIFY(!m_pad->isWindowModified()); // cancelled: nothing saved, nothing changed
     }
 
     void aBadDraftIsRefusedAndChangesNothing()
@@ -596,7 +863,9 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("yoko.json"));
         QVERIFY(m_pad->saveDraft(path));
         m_pad->newLetter();
-        QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("縦書き"));
+        QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("横書き")); // kept
+        choose(field<QComboBox>("direction"), QStringLiteral("縦書き"));
+        choose(field<QComboBox>("paper"), QStringLiteral("B5"));
         QVERIFY(m_pad->openDraft(path));
         QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("横書き"));
         QCOMPARE(field<QComboBox>("paper")->currentText(), QStringLiteral("A4"));
@@ -621,6 +890,85 @@ private slots:
         QTRY_VERIFY(pages->document().pages.size() > 1);
         QCOMPARE(field<QLabel>("pageCount")->text(),
                  QStringLiteral("%1 枚").arg(pages->document().pages.size()));
+    }
+
+    // While the writer types, the preview shows the sheet the change is on.
+    void thePreviewShowsTheSheetBeingWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fromTheEnd"); // the view starts at the last sheet, else the first
+        QTest::addColumn<bool>("lastSheet");  // the sheet to be shown
+        QTest::newRow("本文's head, seen from the last sheet")
+            << QStringLiteral("body") << true << false;
+        QTest::newRow("副文, seen from the first sheet")
+            << QStringLiteral("postscript") << false << true;
+    }
+    void thePreviewShowsTheSheetBeingWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fromTheEnd);
+        QFETCH(bool, lastSheet);
+        m_pad->resize(1024, 700);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        m_pad->editor().load(sampleLetter(letter::Direction::Vertical,
+                                          QStringLiteral("先日は大変お世話になりました。"), 2500));
+        auto *pages = field<pad::PagePreview>("pagePreview");
+        auto *scroll = field<QScrollArea>("pageScroll");
+        QTRY_VERIFY(pages->document().pages.size() >= 3);
+        const int last = int(pages->document().pages.size()) - 1;
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > pages->pageArea(last).top() / 2);
+        auto *bar = scroll->verticalScrollBar();
+        bar->setValue(fromTheEnd ? bar->maximum() : 0);
+        const auto seen = [&](int page) {
+            return QRect(-pages->pos(), scroll->viewport()->size())
+                .intersects(pages->pageArea(page));
+        };
+        const int wanted = lastSheet ? last : 0;
+        QVERIFY(!seen(wanted));
+        QWidget *typed = m_pad->findChild<QWidget *>(name);
+        if (auto *body = qobject_cast<QPlainTextEdit *>(typed)) {
+            body->moveCursor(QTextCursor::Start);
+            typeText(body, QStringLiteral("拝啓"));
+        } else {
+            typeInto(qobject_cast<QComboBox *>(typed), QStringLiteral("追伸　お元気で。"));
+        }
+        QTRY_VERIFY(seen(wanted));
+    }
+
+    // The keys and the wheel that zoom the page preview; Ctrl+0 shows the whole sheet.
+    void thePreviewZooms_data()
+    {
+        QTest::addColumn<QString>("keys"); // empty: Ctrl+wheel up
+        QTest::addColumn<int>("change");   // of the page's width: -1 narrower, 1 wider
+        QTest::newRow("Ctrl++") << QStringLiteral("Ctrl++") << 1;
+        QTest::newRow("Ctrl+-") << QStringLiteral("Ctrl+-") << -1;
+        QTest::newRow("Ctrl+wheel up") << QString() << 1;
+        QTest::newRow("Ctrl+0: the whole sheet") << QStringLiteral("Ctrl+0") << -1;
+    }
+    void thePreviewZooms()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, change);
+        m_pad->resize(1024, 500);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *pages = field<pad::PagePreview>("pagePreview");
+        auto *scroll = field<QScrollArea>("pageScroll");
+        QTRY_VERIFY(pages->document().pages.size() > 0 && pages->width() > 0);
+        const QRect before = pages->pageArea(0);
+        QVERIFY2(before.height() > scroll->viewport()->height(), "the sheet starts taller");
+        if (keys.isEmpty()) {
+            QWheelEvent wheel(QPointF(10, 10), pages->mapToGlobal(QPointF(10, 10)), {}, {0, 120},
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pages, &wheel);
+        } else {
+            QTest::keySequence(m_pad.get(), QKeySequence(keys));
+        }
+        QTRY_COMPARE(pages->pageArea(0).width() > before.width(), change > 0);
+        QVERIFY(pages->pageArea(0).width() != before.width());
+        if (keys == QStringLiteral("Ctrl+0")) {
+            QTRY_VERIFY(
+                scroll->viewport()->rect().contains(pages->pageArea(0).translated(pages->pos())));
+        }
     }
 
     void savePdfWritesThePreviewedLetter()
@@ -660,6 +1008,77 @@ private slots:
         QVERIFY(answer->text().contains(QStringLiteral("letter.pdf")));
         QFile after(path);
         QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), content);
+    }
+
+    // Built again with the same configuration, the pad starts as the writer left it.
+    void whatTheWriterChoseSurvivesARestart()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        m_pad->resize(900, 640);
+        auto *direction = field<QComboBox>("direction");
+        direction->setCurrentIndex(int(letter::Direction::Horizontal));
+        emit direction->activated(direction->currentIndex());
+        auto *paper = field<QComboBox>("paper");
+        paper->setCurrentIndex(int(letter::Paper::A4));
+        emit paper->activated(paper->currentIndex());
+        field<QCheckBox>("rules")->click();
+        typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        const QString folder = m_dir.filePath(QStringLiteral("手紙"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(m_pad->saveDraft(folder + QStringLiteral("/一.json")));
+        typeText(field<QLineEdit>("addressee"), QStringLiteral("山田"));
+        QVERIFY(m_pad->saveDraft(folder + QStringLiteral("/二.json")));
+        QVERIFY(m_pad->close());
+
+        makePad();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
+        QCOMPARE(m_pad->size(), QSize(900, 640));
+        const letter::Letter &l = m_pad->editor().letter();
+        QCOMPARE(l.direction, letter::Direction::Horizontal);
+        QCOMPARE(l.paper, letter::Paper::A4);
+        QCOMPARE(field<QComboBox>("direction")->currentIndex(), 1);
+        QVERIFY(!field<QCheckBox>("rules")->isChecked());
+        QCOMPARE(l.sender, QStringLiteral("鈴木一郎"));
+        QVERIFY(l.addressee.isEmpty()); // only the writer's own name is theirs to keep
+        QVERIFY(!m_pad->isWindowModified());
+        auto *recent = field<QMenu>("recentMenu");
+        emit recent->aboutToShow();
+        QStringList shown;
+        for (QAction *action : recent->actions())
+            shown << action->text();
+        QCOMPARE(shown, (QStringList{QStringLiteral("&1 二.json"), QStringLiteral("&2 一.json")}));
+        recent->actions().at(1)->trigger();
+        QCOMPARE(m_pad->draftPath(), folder + QStringLiteral("/一.json"));
+        QVERIFY(m_pad->editor().letter().addressee.isEmpty());
+    }
+
+    // The recent drafts: the last one first, each once, at most eight; a draft that is gone is
+    // told and leaves the list.
+    void theRecentDraftsKeepTheLastEight()
+    {
+        QStringList paths;
+        for (int i = 1; i <= 10; ++i) {
+            paths.prepend(m_dir.filePath(QStringLiteral("%1.json").arg(i)));
+            QVERIFY(m_pad->saveDraft(paths.constFirst()));
+        }
+        QVERIFY(m_pad->openDraft(paths.at(3)));
+        auto *recent = field<QMenu>("recentMenu");
+        const auto shown = [recent] {
+            emit recent->aboutToShow();
+            QStringList list;
+            for (QAction *action : recent->actions())
+                list << action->toolTip();
+            return list;
+        };
+        QStringList expected = paths.mid(0, 8);
+        expected.move(3, 0);
+        QCOMPARE(shown(), expected);
+        QVERIFY(QFile::remove(expected.at(1)));
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        recent->actions().at(1)->trigger();
+        QCOMPARE(answer->name(), QStringLiteral("openError"));
+        expected.removeAt(1);
+        QCOMPARE(shown(), expected);
     }
 
     void recoveryCopyTrailsTheTyping()
