@@ -1014,7 +1014,8 @@ private slots:
     void whatTheWriterChoseSurvivesARestart()
     {
         QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
-        m_pad->resize(900, 640);
+        // Within the offscreen screen (800 × 600): a newer Qt fits a restored window to it.
+        m_pad->resize(760, 560);
         auto *direction = field<QComboBox>("direction");
         direction->setCurrentIndex(int(letter::Direction::Horizontal));
         emit direction->activated(direction->currentIndex());
@@ -1032,7 +1033,7 @@ private slots:
 
         makePad();
         QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
-        QCOMPARE(m_pad->size(), QSize(900, 640));
+        QCOMPARE(m_pad->size(), QSize(760, 560));
         const letter::Letter &l = m_pad->editor().letter();
         QCOMPARE(l.direction, letter::Direction::Horizontal);
         QCOMPARE(l.paper, letter::Paper::A4);
