@@ -1,0 +1,93 @@
+#include "letter/address.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace letter {
+
+namespace {
+
+// The digit's value, or -1: ASCII and full-width only, as other scripts' digits are no address
+// numbers the post reads.
+int digitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'０' && c <= u'９')
+        return c - u'０';
+    return -1;
+}
+
+// The character at `i` as the error shows it: a blank or a control character would vanish or
+// break the line, so those are named instead.
+QString shown(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isSpace())
+        return u"空白"_s;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return u"「"_s + text.mid(i, 2).toString() + u"」"_s;
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+        c.isSurrogate())
+        return u"U+%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')).toUpper();
+    return u"「"_s + c + u"」"_s;
+}
+
+} // namespace
+
+bool isHyphenLike(char16_t c)
+{
+    return c == u'-' || (c >= u'\u2010' && c <= u'\u2015') || c == u'\u2212' || c == u'\uFF0D' ||
+           c == u'\u30FC' || c == u'\uFF70';
+}
+
+PostcodeRead readPostcode(QStringView text, QStringView label)
+{
+    const QStringView typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    if (typed.startsWith(u'〒'))
+        return {{}, u"%1には〒を付けずに、数字7桁だけを書きます。"_s.arg(label)};
+    QString digits;
+    qsizetype hyphens = 0;
+    bool hyphenAfterThird = false;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const char16_t c = typed[i].unicode();
+        if (const int value = digitValue(c); value >= 0) {
+            digits += QChar(u'0' + value);
+        } else if (isHyphenLike(c)) {
+            ++hyphens;
+            hyphenAfterThird = digits.size() == 3;
+        } else {
+            return {
+                {},
+                u"%1に数字とハイフンのほかの文字（%2）があります。"_s.arg(label, shown(typed, i))};
+        }
+    }
+    if (digits.size() != 7)
+        return {{}, u"%1は数字7桁です（%2桁あります）。"_s.arg(label).arg(digits.size())};
+    if (hyphens > 1 || (hyphens == 1 && !hyphenAfterThird))
+        return {{}, u"%1のハイフンは3桁目と4桁目の間に一つだけ書けます。"_s.arg(label)};
+    return {digits, {}};
+}
+
+QString kanjiNumerals(QStringView line)
+{
+    static constexpr char16_t kanji[] = u"〇一二三四五六七八九";
+    const auto isDigitAt = [line](qsizetype i) {
+        return i >= 0 && i < line.size() && digitValue(line[i].unicode()) >= 0;
+    };
+    QString set;
+    set.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (const int value = digitValue(c); value >= 0)
+            set += QChar(kanji[value]);
+        else if (isHyphenLike(c) && isDigitAt(i - 1) && isDigitAt(i + 1))
+            set += QChar(addressHyphen);
+        else
+            set += line[i];
+    }
+    return set;
+}
+
+} // namespace letter

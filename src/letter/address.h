@@ -1,0 +1,34 @@
+#pragma once
+// The postal codes and address lines of the envelope and the postcard, as the writer types them
+// and as the vertical face sets them. QtCore only.
+#include <QString>
+
+namespace letter {
+
+// The hyphens a writer's number may carry: ASCII -, U+2010–U+2015 (hyphen, dashes, the bar that
+// Shift_JIS ― decodes to), U+2212 and U+FF0D (the full-width minus of either Shift_JIS mapping),
+// ー U+30FC and ｰ U+FF70 (what the minus key gives in an input method's kana mode).
+bool isHyphenLike(char16_t c);
+
+struct PostcodeRead {
+    QString digits; // seven ASCII digits; empty when the text is blank or refused
+    QString error;  // one line, in Japanese, naming the field by `label`; empty unless refused
+};
+
+// Seven ASCII or full-width digits, with or without one hyphen between the third and fourth;
+// blanks around them do not count. Blank text is no postal code, and no error. A leading 〒 is
+// refused with its own message: the post asks for none beside the number, and the frames say
+// what it is. `label` names the field in the error, e.g. 宛先の郵便番号（addressee_postcode）.
+PostcodeRead readPostcode(QStringView text, QStringView label = u"郵便番号");
+
+// The hyphen between the numbers of a vertical address: its vertical form in the page face is a
+// short stroke centred in its cell (U+2015's is nearly a whole cell long).
+inline constexpr char16_t addressHyphen = u'\u2010';
+
+// An address line as it is set vertically: each ASCII or full-width digit as its kanji numeral
+// (〇一二三四五六七八九, digit by digit: 101 → 一〇一), and each hyphen between two digits as
+// addressHyphen. Everything else, 丁目, 番地, 号 and a hyphen not between digits among it, is
+// kept as written.
+QString kanjiNumerals(QStringView line);
+
+} // namespace letter

@@ -1,0 +1,46 @@
+#pragma once
+// The envelopes and the postcard a letter's address is set on, and where the post reads the
+// addressee's postal code on them. Sizes in mm, portrait, from the top left of the address side.
+// QtCore only: a page size is found from the mm size where it is printed (QPageSize matches
+// 120 × 235 to EnvelopeChou3, 90 × 205 to EnvelopeChou4 and 100 × 148 to Postcard).
+#include <QLineF>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringView>
+#include <array>
+#include <optional>
+
+namespace letter {
+
+enum class Envelope { Chou3, Chou4, Hagaki }; // 長形3号, 長形4号, はがき
+
+struct EnvelopeKind {
+    Envelope envelope;
+    QStringView draftValue; // the draft's "envelope"
+    QStringView name;       // as the pad shows it
+    QSizeF size;            // mm, width × height
+    bool hasBack;           // an envelope's sender goes on its back; a postcard's on its front
+};
+
+inline constexpr Envelope defaultEnvelope = Envelope::Chou3;
+
+// One row per kind, in the order the pad offers them.
+const std::array<EnvelopeKind, 3> &envelopeKinds();
+const EnvelopeKind &envelopeKind(Envelope envelope);
+// Empty for a value this version does not know.
+std::optional<Envelope> envelopeFromDraftValue(QStringView value);
+
+// The JIS frames of the addressee's postal code, as the post's 郵便番号・バーコードマニュアル
+// gives them for 定形 mail, the same on every kind. The post measures from the inside of the
+// lines, so the boxes are the insides and a drawn line lies wholly outside its box.
+struct PostcodeFrames {
+    std::array<QRectF, 7> boxes; // left to right, mm
+    QLineF hyphen;               // between the third and fourth box, drawn as thick as theirs
+    qreal upperLine;             // the first three boxes' lines and the hyphen
+    qreal lowerLine;             // the last four boxes' lines
+    QRectF stampCorner;          // left of the frames, down to 40 mm: nothing is set there
+};
+
+PostcodeFrames postcodeFrames(Envelope envelope);
+
+} // namespace letter

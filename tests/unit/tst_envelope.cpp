@@ -1,0 +1,261 @@
+// The envelope and the postcard: the postal-code reader, the kanji numerals of address lines, the
+// kinds and the postal-code frames' place on each.
+#include "letter/address.h"
+#include "letter/envelope.h"
+
+#include <QtTest>
+
+using namespace letter;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(letter::Envelope)
+
+namespace {
+
+// Every hyphen a writer's number may carry, with the name its row goes by.
+const QList<std::pair<char16_t, const char *>> hyphens{
+    {u'-', "ASCII hyphen-minus"},
+    {u'\u2010', "hyphen U+2010"},
+    {u'\u2011', "non-breaking hyphen U+2011"},
+    {u'\u2012', "figure dash U+2012"},
+    {u'\u2013', "en dash U+2013"},
+    {u'\u2014', "em dash U+2014"},
+    {u'\u2015', "horizontal bar U+2015 (Shift_JIS ―)"},
+    {u'\u2212', "minus sign U+2212"},
+    {u'\uFF0D', "full-width hyphen-minus U+FF0D"},
+    {u'\u30FC', "prolonged sound mark U+30FC (kana mode's minus key)"},
+    {u'\uFF70', "half-width prolonged sound mark U+FF70"},
+};
+
+bool near(qreal a, qreal b)
+{
+    return qAbs(a - b) < 1e-9;
+}
+
+} // namespace
+
+class TestEnvelope : public QObject {
+    Q_OBJECT
+
+private slots:
+    void postcodeRead_data();
+    void postcodeRead();
+    void postcodeErrorNamesTheField();
+    void kanjiNumerals_data();
+    void kanjiNumerals();
+    void kinds_data();
+    void kinds();
+    void unknownDraftValues();
+    void frames_data();
+    void frames();
+};
+
+void TestEnvelope::postcodeRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("digits");   // empty when refused or blank
+    QTest::addColumn<QString>("errorHas"); // empty when accepted
+
+    QTest::newRow("seven ASCII digits") << u"1234567"_s << u"1234567"_s << QString();
+    QTest::newRow("leading zeros kept") << u"060-0001"_s << u"0600001"_s << QString();
+    QTest::newRow("full-width digits and hyphen")
+        << u"１２３－４５６７"_s << u"1234567"_s << QString();
+    QTest::newRow("full-width digits without hyphen")
+        << u"１２３４５６７"_s << u"1234567"_s << QString();
+    QTest::newRow("ASCII and full-width digits mixed")
+        << u"123－４５６７"_s << u"1234567"_s << QString();
+    QTest::newRow("ASCII and ideographic blanks around")
+        << u"　 123-4567 \t　"_s << u"1234567"_s << QString();
+    for (const auto &[hyphen, name] : hyphens)
+        QTest::addRow("accepted: %s", name)
+            << u"123"_s + QChar(hyphen) + u"4567"_s << u"1234567"_s << QString();
+    QTest::newRow("blank text is no postal code") << u" 　"_s << QString() << QString();
+
+    QTest::newRow("six digits") << u"123456"_s << QString() << u"6桁"_s;
+    QTest::newRow("eight digits") << u"12345678"_s << QString() << u"8桁"_s;
+    QTest::newRow("six digits with the hyphen") << u"123-456"_s << QString() << u"6桁"_s;
+    QTest::newRow("hyphen after the second digit")
+        << u"12-34567"_s << QString() << u"3桁目と4桁目"_s;
+    QTest::newRow("hyphen after the fourth digit")
+        << u"1234－567"_s << QString() << u"3桁目と4桁目"_s;
+    QTest::newRow("two hyphens") << u"123--4567"_s << QString() << u"3桁目と4桁目"_s;
+    QTest::newRow("leading hyphen") << u"-1234567"_s << QString() << u"3桁目と4桁目"_s;
+    QTest::newRow("trailing hyphen") << u"1234567-"_s << QString() << u"3桁目と4桁目"_s;
+    QTest::newRow("postal mark") << u"〒123-4567"_s << QString() << u"〒"_s;
+    QTest::newRow("postal mark and a blank") << u"〒 １２３４５６７"_s << QString() << u"〒"_s;
+    QTest::newRow("Latin letter") << u"123-45a7"_s << QString() << u"（「a」）"_s;
+    QTest::newRow("kanji numerals") << u"一二三四五六七"_s << QString() << u"（「一」）"_s;
+    QTest::newRow("wave dash is no hyphen") << u"123～4567"_s << QString() << u"（「～」）"_s;
+    QTest::newRow("Arabic-Indic digits") << u"١٢٣٤٥٦٧"_s << QString() << u"（「١」）"_s;
+    QTest::newRow("blank inside") << u"123 4567"_s << QString() << u"（空白）"_s;
+    QTest::newRow("line break inside") << u"123\n4567"_s << QString() << u"（空白）"_s;
+    QTest::newRow("control character") << u"123\u00074567"_s << QString() << u"（U+0007）"_s;
+    QTest::newRow("character outside the BMP shown whole")
+        << u"123😀4567"_s << QString() << u"（「😀」）"_s;
+    QTest::newRow("junk") << u"tel:03-1234-5678"_s << QString() << u"（「t」）"_s;
+}
+
+void TestEnvelope::postcodeRead()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, digits);
+    QFETCH(QString, errorHas);
+
+    const PostcodeRead read = readPostcode(text);
+    QCOMPARE(read.digits, digits);
+    if (errorHas.isEmpty()) {
+        QCOMPARE(read.error, QString());
+    } else {
+        QVERIFY2(read.error.contains(errorHas), qPrintable(read.error));
+        QVERIFY2(read.error.startsWith(u"郵便番号"), qPrintable(read.error));
+        QVERIFY2(!read.error.contains(u'\n') && !read.error.contains(u'\r'),
+                 qPrintable(read.error));
+    }
+}
+
+void TestEnvelope::postcodeErrorNamesTheField()
+{
+    const QString label = u"宛先の郵便番号（addressee_postcode）"_s;
+    for (const QString &text : {u"123456"_s, u"12-34567"_s, u"〒1234567"_s, u"x"_s}) {
+        const QString error = readPostcode(text, label).error;
+        QVERIFY2(error.startsWith(label), qPrintable(error));
+    }
+}
+
+void TestEnvelope::kanjiNumerals_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("set");
+
+    QTest::newRow("ASCII digits, each its own numeral") << u"2010"_s << u"二〇一〇"_s;
+    QTest::newRow("every digit") << u"0123456789"_s << u"〇一二三四五六七八九"_s;
+    QTest::newRow("full-width digits") << u"５６７８９０"_s << u"五六七八九〇"_s;
+    QTest::newRow("丁目, 番地 and 号 kept")
+        << u"港区芝公園4丁目2番地8号"_s << u"港区芝公園四丁目二番地八号"_s;
+    QTest::newRow("hyphens between numbers") << u"千代田区1-2-3"_s << u"千代田区一‐二‐三"_s;
+    for (const auto &[hyphen, name] : hyphens)
+        QTest::addRow("between digits: %s", name)
+            << u"12"_s + QChar(hyphen) + u"3"_s << u"一二‐三"_s;
+    QTest::newRow("hyphen between full-width digits") << u"１－２"_s << u"一‐二"_s;
+    QTest::newRow("hyphen between ASCII and full-width digits") << u"1ー２"_s << u"一‐二"_s;
+    QTest::newRow("room number") << u"桜ハイツ101号室"_s << u"桜ハイツ一〇一号室"_s;
+    QTest::newRow("building and room after the number")
+        << u"3-5 コーポ森 2-B"_s << u"三‐五 コーポ森 二-B"_s;
+    QTest::newRow("long vowel mark of a word kept") << u"センター1ー2"_s << u"センター一‐二"_s;
+    QTest::newRow("hyphen at either end kept") << u"-5-"_s << u"-五-"_s;
+    QTest::newRow("doubled hyphen kept") << u"1--2"_s << u"一--二"_s;
+    QTest::newRow("hyphen after a kanji numeral kept") << u"一-2"_s << u"一-二"_s;
+    QTest::newRow("blanks and text without digits kept")
+        << u"東京都　千代田区 丸の内"_s << u"東京都　千代田区 丸の内"_s;
+    QTest::newRow("circled digit kept") << u"①"_s << u"①"_s;
+    QTest::newRow("empty line") << QString() << QString();
+}
+
+void TestEnvelope::kanjiNumerals()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, set);
+    QCOMPARE(letter::kanjiNumerals(line), set);
+}
+
+void TestEnvelope::kinds_data()
+{
+    QTest::addColumn<Envelope>("envelope");
+    QTest::addColumn<QString>("draftValue");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<bool>("hasBack");
+
+    QTest::newRow("長形3号") << Envelope::Chou3 << u"chou3"_s << u"長形3号"_s << QSizeF(120, 235)
+                             << true;
+    QTest::newRow("長形4号") << Envelope::Chou4 << u"chou4"_s << u"長形4号"_s << QSizeF(90, 205)
+                             << true;
+    QTest::newRow("はがき") << Envelope::Hagaki << u"hagaki"_s << u"はがき"_s << QSizeF(100, 148)
+                            << false;
+}
+
+void TestEnvelope::kinds()
+{
+    QFETCH(Envelope, envelope);
+    QFETCH(QString, draftValue);
+    QFETCH(QString, name);
+    QFETCH(QSizeF, size);
+    QFETCH(bool, hasBack);
+
+    QCOMPARE(envelopeFromDraftValue(draftValue), envelope);
+    const EnvelopeKind &kind = envelopeKind(envelope);
+    QCOMPARE(kind.envelope, envelope);
+    QCOMPARE(kind.draftValue.toString(), draftValue);
+    QCOMPARE(kind.name.toString(), name);
+    QCOMPARE(kind.size, size);
+    QCOMPARE(kind.hasBack, hasBack);
+    QCOMPARE(std::count_if(envelopeKinds().begin(), envelopeKinds().end(),
+                           [envelope](const EnvelopeKind &k) { return k.envelope == envelope; }),
+             1);
+}
+
+void TestEnvelope::unknownDraftValues()
+{
+    QCOMPARE(defaultEnvelope, Envelope::Chou3);
+    for (const QString &value : {u""_s, u"Chou3"_s, u" chou3"_s, u"長形3号"_s, u"chou2"_s})
+        QVERIFY2(!envelopeFromDraftValue(value), qPrintable(value));
+}
+
+void TestEnvelope::frames_data()
+{
+    QTest::addColumn<Envelope>("envelope");
+    QTest::newRow("長形3号") << Envelope::Chou3;
+    QTest::newRow("長形4号") << Envelope::Chou4;
+    QTest::newRow("はがき") << Envelope::Hagaki;
+}
+
+void TestEnvelope::frames()
+{
+    QFETCH(Envelope, envelope);
+    const QSizeF side = envelopeKind(envelope).size;
+    const PostcodeFrames frames = postcodeFrames(envelope);
+    const auto &boxes = frames.boxes;
+
+    // The post's line widths: 0.4–0.6 mm above, 0.2–0.4 mm below.
+    QVERIFY(frames.upperLine >= 0.4 && frames.upperLine <= 0.6);
+    QVERIFY(frames.lowerLine >= 0.2 && frames.lowerLine <= 0.4);
+    const auto lineOf = [&frames](std::size_t box) {
+        return box < 3 ? frames.upperLine : frames.lowerLine;
+    };
+
+    const qreal gaps[] = {1.3, 1.3, 1.9, 1.1, 1.1, 1.1};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QString box = u"box %1"_s.arg(i + 1);
+        QVERIFY2(near(boxes[i].width(), 5.7) && near(boxes[i].height(), 8.0), qPrintable(box));
+        QVERIFY2(near(boxes[i].top(), 12.0), qPrintable(box));
+        if (i > 0)
+            QVERIFY2(near(boxes[i].left() - boxes[i - 1].right(), gaps[i - 1]),
+                     qPrintable(u"gap before box %1"_s.arg(i + 1)));
+    }
+    QVERIFY(near(boxes[6].right() - boxes[0].left(), 47.7));
+    QVERIFY(near(side.width() - boxes[6].right(), 8.0));
+
+    // The hyphen: level, halfway down the boxes, clear of the lines either side.
+    QVERIFY(near(frames.hyphen.y1(), 16.0) && near(frames.hyphen.y2(), 16.0));
+    const qreal hyphenLeft = std::min(frames.hyphen.x1(), frames.hyphen.x2());
+    const qreal hyphenRight = std::max(frames.hyphen.x1(), frames.hyphen.x2());
+    QVERIFY(hyphenRight - hyphenLeft > 0.5);
+    QVERIFY(hyphenLeft > boxes[2].right() + frames.upperLine);
+    QVERIFY(hyphenRight < boxes[3].left() - frames.lowerLine);
+
+    // The stamp's corner: from the top left down to 40 mm and across to the drawn frames, which
+    // touch it nowhere.
+    QCOMPARE(frames.stampCorner.topLeft(), QPointF(0, 0));
+    QVERIFY(near(frames.stampCorner.bottom(), 40.0));
+    QVERIFY(near(frames.stampCorner.right(), boxes[0].left() - frames.upperLine));
+    const QRectF page({0, 0}, side);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const qreal w = lineOf(i);
+        const QRectF drawn = boxes[i].adjusted(-w, -w, w, w);
+        QVERIFY2(!drawn.intersects(frames.stampCorner), qPrintable(u"box %1"_s.arg(i + 1)));
+        QVERIFY2(page.contains(drawn), qPrintable(u"box %1"_s.arg(i + 1)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEnvelope)
+#include "tst_envelope.moc"
