@@ -81,8 +81,9 @@ void TestEnvelope::postcodeRead_data()
     QTest::newRow("two hyphens") << u"123--4567"_s << QString() << u"3桁目と4桁目"_s;
     QTest::newRow("leading hyphen") << u"-1234567"_s << QString() << u"3桁目と4桁目"_s;
     QTest::newRow("trailing hyphen") << u"1234567-"_s << QString() << u"3桁目と4桁目"_s;
-    QTest::newRow("postal mark") << u"〒123-4567"_s << QString() << u"〒"_s;
-    QTest::newRow("postal mark and a blank") << u"〒 １２３４５６７"_s << QString() << u"〒"_s;
+    QTest::newRow("postal mark") << u"〒123-4567"_s << QString() << u"〒を付けず"_s;
+    QTest::newRow("postal mark and a blank")
+        << u"〒 １２３４５６７"_s << QString() << u"〒を付けず"_s;
     QTest::newRow("Latin letter") << u"123-45a7"_s << QString() << u"（「a」）"_s;
     QTest::newRow("kanji numerals") << u"一二三四五六七"_s << QString() << u"（「一」）"_s;
     QTest::newRow("wave dash is no hyphen") << u"123～4567"_s << QString() << u"（「～」）"_s;
