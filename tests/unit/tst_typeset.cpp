@@ -1,4 +1,5 @@
 // The layout engine: where each character of a letter lands, what it is drawn with, and the PDF.
+#include "letter/rules.h"
 #include "sampleletter.h"
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
@@ -125,6 +126,8 @@ private slots:
     void kanjiDates();
     void letterLayout_data();
     void letterLayout();
+    void pageFollowsThePlainText_data();
+    void pageFollowsThePlainText();
     void addresseeIsASizeLarger();
     void shapeCacheChangesNothing_data();
     void shapeCacheChangesNothing();
@@ -589,6 +592,48 @@ void TypesetTest::letterLayout()
     QFETCH(letter::Letter, letter);
     QFETCH(QString, cells);
     QCOMPARE(picture(typeset::layOut(letter, grid(6, 12))), cells);
+}
+
+void TypesetTest::pageFollowsThePlainText_data()
+{
+    QTest::addColumn<letter::Letter>("letter");
+    const letter::Letter vertical = sampleLetter(Direction::Vertical, u"お元気ですか。"_s, 20);
+    QTest::newRow("every part, vertical") << vertical;
+    letter::Letter horizontal = vertical;
+    horizontal.direction = Direction::Horizontal;
+    QTest::newRow("every part, horizontal") << horizontal;
+    letter::Letter brief = vertical;
+    brief.opening = u"前略"_s;
+    brief.closing = u"草々"_s;
+    brief.body.clear();
+    brief.closingWords.clear();
+    brief.addressee.clear();
+    QTest::newRow("前略, 起語 alone, 敬称 alone") << brief;
+    letter::Letter post;
+    post.postscript = u"追伸"_s;
+    post.sender = u"山田太郎"_s;
+    post.closing = u"敬具"_s;
+    QTest::newRow("結語, 署名 and 副文 only") << post;
+}
+
+// The page's text is its parts as set, one a line: the plain text's lines, without their
+// indent and the blank lines between groups, and with the vertical date in kanji.
+void TypesetTest::pageFollowsThePlainText()
+{
+    QFETCH(letter::Letter, letter);
+    const QString digits = letter::dateText(letter.date);
+    QStringList expected;
+    for (QString line : letter::plainText(letter).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'\u3000'))
+            line.remove(0, 1);
+        if (letter.direction == Direction::Vertical && !digits.isEmpty() && line == digits)
+            line = letter::dateText(letter.date, letter::DateForm::Kanji);
+        expected << line;
+    }
+    QString text = typeset::layOut(letter, grid(6, 12)).text;
+    QVERIFY(text.endsWith(u'\n'));
+    text.chop(1);
+    QCOMPARE(text.split(u'\n'), expected);
 }
 
 void TypesetTest::addresseeIsASizeLarger()
