@@ -510,8 +510,7 @@ Geometry geometry(const letter::Letter &l, const Settings &s)
                                      : QSizeF(s.cells * cellSide, s.lines * linePitch);
         return {grid + QSizeF(2 * sideMargin, 2 * headMargin), s.lines, s.cells};
     }
-    const QSizeF page = QPageSize(l.paper == letter::Paper::A4 ? QPageSize::A4 : QPageSize::JisB5)
-                            .size(QPageSize::Point);
+    const QSizeF page = pageSize(l.paper).size(QPageSize::Point);
     const qreal across = page.width() - 2 * sideMargin;
     const qreal down = page.height() - 2 * headMargin;
     if (vertical)
@@ -809,6 +808,13 @@ public:
     int cells = 0;
     std::vector<Entry> entries;
 };
+
+QPageSize pageSize(letter::Paper paper)
+{
+    // Exactly the standard's millimetres: Qt then knows the paper by its name.
+    return QPageSize(letter::paperRow(paper).millimetres, QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
+}
 
 std::shared_ptr<ShapeCache> makeShapeCache()
 {

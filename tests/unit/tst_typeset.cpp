@@ -1,10 +1,13 @@
 // The layout engine: where each character of a letter lands, what it is drawn with, and the PDF.
+#include "letter/draft.h"
 #include "letter/rules.h"
 #include "sampleletter.h"
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -137,6 +140,8 @@ private slots:
     void verticalAlternates();
     void paperGrid_data();
     void paperGrid();
+    void everyPaperRoundTripsAndPrints_data();
+    void everyPaperRoundTripsAndPrints();
     void rulesBetweenColumns_data();
     void rulesBetweenColumns();
     void paintsIntoAnyTarget();
@@ -789,6 +794,40 @@ void TypesetTest::paperGrid()
     QCOMPARE(doc.cells, cells);
     // The grid lies inside the page, margins all round.
     QVERIFY(QRectF(QPointF(40, 40), doc.pageSize - QSizeF(80, 80)).contains(doc.area));
+}
+
+void TypesetTest::everyPaperRoundTripsAndPrints_data()
+{
+    QTest::addColumn<Paper>("paper");
+    for (const letter::PaperRow &row : letter::papers)
+        QTest::newRow(row.draftValue.data()) << row.paper;
+}
+
+// Each row of the paper table: the draft writes and reads it back, the page is its size, and
+// the printer is handed the paper by its name.
+void TypesetTest::everyPaperRoundTripsAndPrints()
+{
+    QFETCH(Paper, paper);
+    const letter::PaperRow &row = letter::paperRow(paper);
+    letter::Letter l = plain(u"あ"_s);
+    l.paper = paper;
+
+    const QByteArray json = letter::toJson(l);
+    QCOMPARE(QJsonDocument::fromJson(json).object().value(u"paper"_s).toString(),
+             QString(row.draftValue));
+    const letter::DraftRead read = letter::fromJson(json);
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(read.letter->paper, paper);
+
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(l, s);
+    const QPageSize printed = typeset::pageLayout(doc).pageSize();
+    QVERIFY(printed.id() != QPageSize::Custom);
+    QCOMPARE(printed.size(QPageSize::Millimeter), row.millimetres);
+    QCOMPARE(doc.pageSize, printed.size(QPageSize::Point));
+    QVERIFY(QRectF(QPointF(), doc.pageSize).contains(doc.area));
+    QVERIFY(doc.lines > 1 && doc.cells > 1);
 }
 
 void TypesetTest::rulesBetweenColumns_data()
