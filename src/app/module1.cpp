@@ -10,7 +10,7 @@
 
 namespace app {
 
-Module1::Module1(platform::Clock today) : m_today(std::move(today)) {}
+Module1::Module1(calendar::Clock today) : m_today(std::move(today)) {}
 
 Module1::~Module1()
 {

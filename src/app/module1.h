@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/clock.h"
+#include "calendar/clock.h"
 
 #include <QHash>
 #include <QPointer>
@@ -21,7 +21,7 @@ class Form2;
 // the clock that the date window reads. Destroying it closes every window it made.
 class Module1 {
 public:
-    explicit Module1(platform::Clock today = platform::today);
+    explicit Module1(calendar::Clock today = calendar::today);
     ~Module1();
     Module1(const Module1 &) = delete;
     Module1 &operator=(const Module1 &) = delete;
@@ -51,7 +51,7 @@ public:
     sections::SectionWindow *existing(const sections::Design &design) const; // or nullptr
 
 private:
-    const platform::Clock m_today;
+    const calendar::Clock m_today;
     qint16 m_onTopFlag = 0;
     QPointer<Form2> m_main;
     QHash<const sections::Design *, QPointer<sections::SectionWindow>> m_sections;

@@ -11,10 +11,12 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringList>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,18 +52,22 @@ template <typename T, int N> struct Setting {
     QLatin1StringView key;
     QStringView name;
     T Letter::*field;
-    QLatin1StringView values[N];
+    std::array<QLatin1StringView, N> values;
 };
+
+template <std::size_t... I> constexpr auto paperDraftValues(std::index_sequence<I...>)
+{
+    return std::array{papers[I].draftValue...};
+}
 
 const Setting<Direction, 2> layoutSetting{
     QLatin1StringView("layout"),
     u"書字方向",
     &Letter::direction,
     {QLatin1StringView("vertical"), QLatin1StringView("horizontal")}};
-const Setting<Paper, 2> paperSetting{QLatin1StringView("paper"),
-                                     u"用紙",
-                                     &Letter::paper,
-                                     {QLatin1StringView("B5"), QLatin1StringView("A4")}};
+const Setting<Paper, int(papers.size())> paperSetting{
+    QLatin1StringView("paper"), u"用紙", &Letter::paper,
+    paperDraftValues(std::make_index_sequence<papers.size()>())};
 
 constexpr QLatin1StringView dateKey("date");
 

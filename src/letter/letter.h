@@ -1,13 +1,14 @@
 #pragma once
 // The letter as the pad assembles it: its parts in letter order, and the settings it is set with.
 // QtCore only: the plain text, the draft file and the layout engine all read this.
+#include "letter/paper.h"
+
 #include <QDate>
 #include <QString>
 
 namespace letter {
 
 enum class Direction { Vertical, Horizontal }; // 縦書き, 横書き
-enum class Paper { B5, A4 };
 
 struct Letter {
     QString opening;      // 頭語

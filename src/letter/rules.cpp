@@ -1,7 +1,10 @@
 #include "letter/rules.h"
 
-#include "platform/eradate.h"
+#include "calendar/eradate.h"
+#include "letter/order.h"
 #include "sections/designs.h"
+
+#include <optional>
 
 namespace letter {
 
@@ -21,11 +24,6 @@ constexpr int yearEndPosition = 13;
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\u3000';
-}
-
-QString trimmed(QStringView text)
-{
-    return text.trimmed().toString();
 }
 
 // The first entry whose part, as `part` takes it from the entry, is the typed text.
@@ -133,9 +131,9 @@ int honorificPositionOf(QStringView honorific)
     });
 }
 
-QString dateText(QDate date)
+QString dateText(QDate date, DateForm form)
 {
-    return platform::eraDate(date);
+    return form == DateForm::Kanji ? calendar::eraDateInKanji(date) : calendar::eraDate(date);
 }
 
 Letter asWritten(const Letter &letter)
@@ -168,50 +166,25 @@ QStringList paragraphsOf(QStringView body)
 
 QString transitionLead(QStringView transition)
 {
-    QString lead = trimmed(transition);
+    QString lead = transition.trimmed().toString();
     if (!lead.isEmpty() && !lead.endsWith(u'、') && !lead.endsWith(u'。'))
         lead += u'、';
     return lead;
 }
 
-QString plainText(const Letter &original)
+QString plainText(const Letter &letter)
 {
-    const Letter letter = asWritten(original);
-    constexpr QChar indent = u'\u3000';
-
-    QStringList head;
-    const QString opening = trimmed(letter.opening);
-    const QString preamble = trimmed(letter.season) + trimmed(letter.greeting);
-    if (!opening.isEmpty() && !preamble.isEmpty())
-        head.append(opening + indent + preamble);
-    else if (!opening.isEmpty() || !preamble.isEmpty())
-        head.append(opening + preamble);
-
-    const QString lead = transitionLead(letter.transition);
-    QStringList paragraphs = paragraphsOf(letter.body);
-    if (paragraphs.isEmpty() && !lead.isEmpty())
-        paragraphs.append(QString());
-    for (qsizetype i = 0; i < paragraphs.size(); ++i)
-        head.append(indent + (i == 0 ? lead : QString()) + paragraphs[i]);
-
-    if (const QString closingWords = trimmed(letter.closingWords); !closingWords.isEmpty())
-        head.append(indent + closingWords);
-    if (const QString closing = trimmed(letter.closing); !closing.isEmpty())
-        head.append(closing);
-
-    QStringList post;
-    for (const QString &line : {dateText(letter.date), trimmed(letter.sender),
-                                trimmed(letter.addressee) + trimmed(letter.honorific)}) {
-        if (!line.isEmpty())
-            post.append(line);
+    QString text;
+    std::optional<Group> group;
+    for (const Piece &piece : piecesOf(letter)) {
+        if (group)
+            text += groupOf(piece.role) == *group ? u"\n" : u"\n\n";
+        group = groupOf(piece.role);
+        if (piece.role == Role::Paragraph || piece.role == Role::ClosingWords)
+            text += u'\u3000';
+        text += piece.text;
     }
-
-    QStringList groups;
-    for (const QStringList &group : {head, post, QStringList{trimmed(letter.postscript)}}) {
-        if (const QString text = group.join(u'\n'); !text.isEmpty())
-            groups.append(text);
-    }
-    return groups.join(u"\n\n");
+    return text;
 }
 
 } // namespace letter

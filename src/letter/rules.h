@@ -41,8 +41,10 @@ int closingPositionOf(QStringView closing); // 頭語と結語: the first entry 
 int seasonPositionOf(QStringView season);       // 時候
 int honorificPositionOf(QStringView honorific); // 宛名(敬称), compared without leading blanks
 
-// The date as the date window writes it (令和8年12月20日); empty for an invalid date.
-QString dateText(QDate date);
+// The date as the date window writes it (令和8年12月20日), or in kanji as a vertical letter
+// does (令和八年十二月二十日, the first year 元年); empty for an invalid date.
+enum class DateForm { Digits, Kanji };
+QString dateText(QDate date, DateForm form = DateForm::Digits);
 
 // The letter with what its 頭語 leaves out emptied (時候 and 初めの挨拶 under 前略, 急啓 and
 // 取り急ぎ申し上げます。); nothing else changed. The plain text and the layout both set this.
@@ -56,7 +58,7 @@ QStringList paragraphsOf(QStringView body);
 // "。"; empty when there is no 起語.
 QString transitionLead(QStringView transition);
 
-// The letter as it is pasted, LF between lines:
+// The letter as it is pasted (letter/order.h gives the order), LF between lines:
 //   頭語　時候初めの挨拶     (時候 runs on into 初めの挨拶 as the table's phrases end in "、";
 //                            without 頭語 the line starts with 時候, without a blank)
 //   　起語、first paragraph  (each further paragraph on its own line, after U+3000)

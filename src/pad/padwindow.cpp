@@ -1,6 +1,7 @@
 #include "pad/padwindow.h"
 
 #include "letter/draft.h"
+#include "letter/paper.h"
 #include "letter/rules.h"
 #include "pad/pagepreview.h"
 #include "pad/preeditguard.h"
@@ -537,8 +538,10 @@ QWidget *PadWindow::buildPreviews()
     // In the order of letter::Direction and letter::Paper.
     m_direction = choice("direction", QStringLiteral("書き方"), QStringLiteral("W"),
                          {QStringLiteral("縦書き"), QStringLiteral("横書き")});
-    m_paper = choice("paper", QStringLiteral("用紙"), QStringLiteral("Y"),
-                     {QStringLiteral("B5"), QStringLiteral("A4")});
+    QStringList papers;
+    for (const letter::PaperRow &row : letter::papers)
+        papers.append(row.name.toString());
+    m_paper = choice("paper", QStringLiteral("用紙"), QStringLiteral("Y"), papers);
     m_rules = new QCheckBox(QStringLiteral("罫線(&L)"));
     m_rules->setObjectName(QStringLiteral("rules"));
     m_rules->setChecked(true);

@@ -1,7 +1,7 @@
 #include "sections/sectionwindow.h"
 
+#include "calendar/eradate.h"
 #include "platform/clipboard.h"
-#include "platform/eradate.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/pinning.h"
@@ -286,7 +286,7 @@ void SectionWindow::build(QDate today)
         first->setFocus();
 
     if (m_design.showsToday)
-        m_output->setContent(platform::eraDate(today));
+        m_output->setContent(calendar::eraDate(today));
     if (!m_design.movable)
         platform::pinInPlace(this);
 }

@@ -105,14 +105,7 @@ void paintPage(QPainter &painter, const Document &document, int page, const QRec
 
 QPageLayout pageLayout(const Document &document)
 {
-    QPageSize size;
-    if (document.pageSize == QPageSize(QPageSize::JisB5).size(QPageSize::Point))
-        size = QPageSize(QPageSize::JisB5);
-    else if (document.pageSize == QPageSize(QPageSize::A4).size(QPageSize::Point))
-        size = QPageSize(QPageSize::A4);
-    else
-        size = QPageSize(document.pageSize, QPageSize::Point);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF());
+    return QPageLayout(pageSize(document.paper), QPageLayout::Portrait, QMarginsF());
 }
 
 QString writePdf(const Document &document, const QString &path)

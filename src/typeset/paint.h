@@ -13,7 +13,8 @@ namespace typeset {
 // it. Paints no background: the caller's device or paper is the paper.
 void paintPage(QPainter &painter, const Document &document, int page, const QRectF &target);
 
-// The document's paper (JIS B5 or A4, portrait) without margins, for a printer or PDF writer.
+// The document's paper, portrait, without margins, for a printer or PDF writer. A test grid's
+// page of its own is printed on it too, fitted.
 QPageLayout pageLayout(const Document &document);
 
 // Why `document` cannot be printed or written; empty when it can.

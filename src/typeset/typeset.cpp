@@ -1,7 +1,6 @@
 #include "typeset/typeset.h"
 
-#include "letter/rules.h"
-#include "platform/eradate.h"
+#include "letter/order.h"
 #include "typeset/face.h"
 
 #include <QPageSize>
@@ -450,80 +449,50 @@ private:
     std::unique_ptr<icu::BreakIterator> m_iterator;
 };
 
-QString kanjiNumber(int n)
+// Each part as the page sets it, in the letter's one order.
+std::vector<Paragraph> paragraphs(const letter::Letter &l)
 {
-    static constexpr char16_t digits[] = u"〇一二三四五六七八九";
-    if (n <= 0 || n >= 100) {
-        QString out;
-        for (QChar c : QString::number(n))
-            out += isDigit(c.unicode()) ? QChar(digits[c.unicode() - u'0']) : c;
-        return out;
-    }
-    QString out;
-    if (n >= 20)
-        out += QChar(digits[n / 10]);
-    if (n >= 10)
-        out += u'十';
-    if (n % 10)
-        out += QChar(digits[n % 10]);
-    return out;
-}
-
-// 令和八年十二月二十日, the first year of an era 元年, as vertical letters write dates.
-QString kanjiDate(QDate date)
-{
-    const platform::EraParts parts = platform::eraParts(date);
-    if (!parts.valid)
-        return {};
-    return parts.era + (parts.year == 1 ? QStringLiteral("元") : kanjiNumber(parts.year)) + u'年' +
-           kanjiNumber(parts.month) + u'月' + kanjiNumber(parts.day) + u'日';
-}
-
-// The parts in the order they are set, as the plain text joins them (letter/rules.h).
-std::vector<Paragraph> paragraphs(const letter::Letter &written)
-{
-    const letter::Letter l = letter::asWritten(written);
+    using letter::Role;
     const bool vertical = l.direction == Direction::Vertical;
     std::vector<Paragraph> out;
-    auto add = [&out](Paragraph p) {
+    for (letter::Piece &piece :
+         letter::piecesOf(l, vertical ? letter::DateForm::Kanji : letter::DateForm::Digits)) {
+        Paragraph p{std::move(piece.text)};
+        switch (piece.role) {
+        case Role::Preamble:
+            break;
+        case Role::Paragraph: // 主文 and 末文 one cell in
+        case Role::ClosingWords:
+            p.indent = 1;
+            break;
+        case Role::Closing:
+            p.align = Align::Foot;
+            p.footGap = vertical ? 1 : 0;
+            p.sameLineIfRoom = true;
+            break;
+        case Role::Date: // vertically two cells in, horizontally flush right
+            if (vertical)
+                p.indent = 2;
+            else
+                p.align = Align::Foot;
+            break;
+        case Role::Sender:
+            p.align = Align::Foot;
+            break;
+        case Role::Addressee:
+            p.scale = addresseeScale;
+            break;
+        case Role::Postscript:
+            p.indent = 2;
+            break;
+        }
+        p.post = letter::groupOf(piece.role) != letter::Group::Text;
         // A tab or other control character the font has no glyph for sets as a blank cell.
         for (qsizetype i = 0; i < p.text.size(); ++i)
             if (const char16_t c = p.text.at(i).unicode(); c < 0x20 || (c >= 0x7f && c <= 0x9f))
                 p.text[i] = QChar(0x3000);
-        if (!p.text.isEmpty())
-            out.push_back(std::move(p));
-    };
-
-    // 前文: 頭語, U+3000, then 時候 and 初めの挨拶 running on.
-    const QString opening = l.opening.trimmed();
-    const QString preamble = l.season.trimmed() + l.greeting.trimmed();
-    add({opening + (opening.isEmpty() || preamble.isEmpty() ? QString() : QString(QChar(0x3000))) +
-         preamble});
-
-    // 主文: 起語 and each paragraph a column of its own, one cell in.
-    const QString lead = letter::transitionLead(l.transition);
-    QStringList body = letter::paragraphsOf(l.body);
-    if (body.isEmpty())
-        body << QString();
-    body.first().prepend(lead);
-    for (const QString &paragraph : body)
-        add({paragraph, 1});
-
-    // 末文
-    add({l.closingWords.trimmed(), 1});
-    add({l.closing.trimmed(), 0, Align::Foot, vertical ? 1 : 0, true});
-
-    // 後付け
-    if (vertical)
-        add({kanjiDate(l.date), 2, Align::Head, 0, false, 1, true});
-    else
-        add({letter::dateText(l.date), 0, Align::Foot, 0, false, 1, true});
-    add({l.sender.trimmed(), 0, Align::Foot, 0, false, 1, true});
-    add({l.addressee.trimmed() + l.honorific.trimmed(), 0, Align::Head, 0, false, addresseeScale,
-         true});
-
-    // 副文
-    add({l.postscript.trimmed(), 2, Align::Head, 0, false, 1, true});
+        out.push_back(std::move(p));
+    }
     return out;
 }
 
@@ -541,8 +510,7 @@ Geometry geometry(const letter::Letter &l, const Settings &s)
                                      : QSizeF(s.cells * cellSide, s.lines * linePitch);
         return {grid + QSizeF(2 * sideMargin, 2 * headMargin), s.lines, s.cells};
     }
-    const QSizeF page = QPageSize(l.paper == letter::Paper::A4 ? QPageSize::A4 : QPageSize::JisB5)
-                            .size(QPageSize::Point);
+    const QSizeF page = pageSize(l.paper).size(QPageSize::Point);
     const qreal across = page.width() - 2 * sideMargin;
     const qreal down = page.height() - 2 * headMargin;
     if (vertical)
@@ -840,6 +808,13 @@ public:
     int cells = 0;
     std::vector<Entry> entries;
 };
+
+QPageSize pageSize(letter::Paper paper)
+{
+    // Exactly the standard's millimetres: Qt then knows the paper by its name.
+    return QPageSize(letter::paperRow(paper).millimetres, QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
+}
 
 std::shared_ptr<ShapeCache> makeShapeCache()
 {

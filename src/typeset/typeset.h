@@ -6,6 +6,7 @@
 
 #include <QLineF>
 #include <QList>
+#include <QPageSize>
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
@@ -51,7 +52,7 @@ struct Page {
 struct Document {
     letter::Direction direction = letter::Direction::Vertical;
     letter::Paper paper = letter::Paper::B5;
-    QSizeF pageSize;                  // in points; JIS B5 (182 × 257 mm) or A4
+    QSizeF pageSize;                  // in points: the paper's, or a test grid's own
     QRectF area;                      // the grid's cells on the page, in points
     qreal cell = 0;                   // the cell's side, in points
     qreal pitch = 0;                  // from one line (column) to the next, in points
@@ -85,6 +86,9 @@ private:
     explicit Face(std::unique_ptr<Private> d);
     std::unique_ptr<Private> m_d;
 };
+
+// The paper's page (letter/paper.h), portrait.
+QPageSize pageSize(letter::Paper paper);
 
 // The letter as written (parts left out by the letter's rules stay out), set on pages.
 Document layOut(const letter::Letter &letter, const Settings &settings);

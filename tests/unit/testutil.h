@@ -64,7 +64,7 @@ template <typename T = QWidget> T *child(QWidget *window, const char *name)
 
 // The program's state as the program makes it at start, on an empty clipboard. A test's own
 // clock stands for the system clock.
-inline std::unique_ptr<app::Module1> freshProgram(platform::Clock today = platform::today)
+inline std::unique_ptr<app::Module1> freshProgram(calendar::Clock today = calendar::today)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::clipboard()->clear();

@@ -2,6 +2,7 @@
 #include "letter/draft.h"
 #include "letter/editor.h"
 #include "letter/jsonstrict.h"
+#include "letter/order.h"
 #include "letter/rules.h"
 #include "sections/designs.h"
 
@@ -101,6 +102,7 @@ private slots:
     void dateTextIsTheDateWindows();
     void plainTextJoins_data();
     void plainTextJoins();
+    void piecesInLetterOrder();
     void newLetter();
     void changedOncePerEditAndModifiedTracked();
     void notesOfTheChosenEntries();
@@ -496,6 +498,40 @@ void LetterTest::plainTextJoins()
     QFETCH(Letter, letter);
     QFETCH(QString, text);
     QCOMPARE(plainText(letter), text);
+}
+
+// The one order the plain text and the page both set: what is joined, what is left out, and
+// the date in either form.
+void LetterTest::piecesInLetterOrder()
+{
+    const QList<Piece> whole{
+        {Role::Preamble, u"拝啓　師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s},
+        {Role::Paragraph, u"さて、先日はありがとうございました。"_s},
+        {Role::Paragraph, u"次の会は一月です。"_s},
+        {Role::ClosingWords, u"まずはご挨拶まで。"_s},
+        {Role::Closing, u"敬具"_s},
+        {Role::Date, u"令和8年12月20日"_s},
+        {Role::Sender, u"山田太郎"_s},
+        {Role::Addressee, u"田中一郎様"_s},
+        {Role::Postscript, u"追伸　寒さにお気をつけください。"_s},
+    };
+    QCOMPARE(piecesOf(wholeLetter()), whole);
+
+    QList<Piece> kanji = whole;
+    kanji[5].text = u"令和八年十二月二十日"_s;
+    QCOMPARE(piecesOf(wholeLetter(), DateForm::Kanji), kanji);
+
+    Letter brief = wholeLetter();
+    brief.opening = u" 前略"_s;
+    brief.body = u"\n\n"_s;
+    brief.closingWords.clear();
+    brief.sender = u"\u3000"_s;
+    QCOMPARE(piecesOf(brief), (QList<Piece>{{Role::Preamble, u"前略"_s},
+                                            {Role::Paragraph, u"さて、"_s},
+                                            {Role::Closing, u"敬具"_s},
+                                            {Role::Date, u"令和8年12月20日"_s},
+                                            {Role::Addressee, u"田中一郎様"_s},
+                                            whole.last()}));
 }
 
 void LetterTest::newLetter()

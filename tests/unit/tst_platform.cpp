@@ -1,6 +1,5 @@
-// The layer that stands for the platform: era dates, the instance lock's place, fonts.
+// The layer that stands for the platform: the instance lock's place, fonts, the window system.
 #include "platform/display.h"
-#include "platform/eradate.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
 
@@ -16,9 +15,6 @@ using namespace Qt::StringLiterals;
 class PlatformTest : public QObject {
     Q_OBJECT
 private slots:
-    void eraDate_data();
-    void eraDate();
-    void eraDateOfNothing();
     void lockDirectory_data();
     void lockDirectory();
     void fontSubstitutes_data();
@@ -26,39 +22,6 @@ private slots:
     void windowSystem_data();
     void windowSystem();
 };
-
-void PlatformTest::eraDate_data()
-{
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("text");
-    // clang-format off
-    QTest::newRow("two-digit month and day")   << QDate(2008, 10, 26) << "平成20年10月26日";
-    QTest::newRow("one-digit month and day")   << QDate(2008, 3, 5)   << "平成20年3月5日";
-    QTest::newRow("last day of 昭和")           << QDate(1989, 1, 7)   << "昭和64年1月7日";
-    QTest::newRow("first day of 平成 is year 1") << QDate(1989, 1, 8)   << "平成1年1月8日";
-    QTest::newRow("last day of 平成")           << QDate(2019, 4, 30)  << "平成31年4月30日";
-    QTest::newRow("first day of 令和 is year 1") << QDate(2019, 5, 1)   << "令和1年5月1日";
-    QTest::newRow("令和1 ends with the year")    << QDate(2019, 12, 31) << "令和1年12月31日";
-    QTest::newRow("令和2 begins on 1 January")   << QDate(2020, 1, 1)   << "令和2年1月1日";
-    QTest::newRow("last day of 大正")           << QDate(1926, 12, 24) << "大正15年12月24日";
-    QTest::newRow("first day of 昭和 is year 1") << QDate(1926, 12, 25) << "昭和1年12月25日";
-    QTest::newRow("last day of 明治")           << QDate(1912, 7, 29)  << "明治45年7月29日";
-    QTest::newRow("first day of 大正 is year 1") << QDate(1912, 7, 30)  << "大正1年7月30日";
-    QTest::newRow("this year")                 << QDate(2026, 12, 20) << "令和8年12月20日";
-    // clang-format on
-}
-
-void PlatformTest::eraDate()
-{
-    QFETCH(QDate, date);
-    QFETCH(QString, text);
-    QCOMPARE(platform::eraDate(date), text);
-}
-
-void PlatformTest::eraDateOfNothing()
-{
-    QCOMPARE(platform::eraDate(QDate()), QString());
-}
 
 // $XDG_RUNTIME_DIR is used only when it is safe; otherwise our own 0700 directory under the
 // temp dir, checked after it is made.

@@ -1,9 +1,13 @@
 // The layout engine: where each character of a letter lands, what it is drawn with, and the PDF.
+#include "letter/draft.h"
+#include "letter/rules.h"
 #include "sampleletter.h"
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -125,6 +129,8 @@ private slots:
     void kanjiDates();
     void letterLayout_data();
     void letterLayout();
+    void pageFollowsThePlainText_data();
+    void pageFollowsThePlainText();
     void addresseeIsASizeLarger();
     void shapeCacheChangesNothing_data();
     void shapeCacheChangesNothing();
@@ -134,6 +140,8 @@ private slots:
     void verticalAlternates();
     void paperGrid_data();
     void paperGrid();
+    void everyPaperRoundTripsAndPrints_data();
+    void everyPaperRoundTripsAndPrints();
     void rulesBetweenColumns_data();
     void rulesBetweenColumns();
     void paintsIntoAnyTarget();
@@ -591,6 +599,48 @@ void TypesetTest::letterLayout()
     QCOMPARE(picture(typeset::layOut(letter, grid(6, 12))), cells);
 }
 
+void TypesetTest::pageFollowsThePlainText_data()
+{
+    QTest::addColumn<letter::Letter>("letter");
+    const letter::Letter vertical = sampleLetter(Direction::Vertical, u"お元気ですか。"_s, 20);
+    QTest::newRow("every part, vertical") << vertical;
+    letter::Letter horizontal = vertical;
+    horizontal.direction = Direction::Horizontal;
+    QTest::newRow("every part, horizontal") << horizontal;
+    letter::Letter brief = vertical;
+    brief.opening = u"前略"_s;
+    brief.closing = u"草々"_s;
+    brief.body.clear();
+    brief.closingWords.clear();
+    brief.addressee.clear();
+    QTest::newRow("前略, 起語 alone, 敬称 alone") << brief;
+    letter::Letter post;
+    post.postscript = u"追伸"_s;
+    post.sender = u"山田太郎"_s;
+    post.closing = u"敬具"_s;
+    QTest::newRow("結語, 署名 and 副文 only") << post;
+}
+
+// The page's text is its parts as set, one a line: the plain text's lines, without their
+// indent and the blank lines between groups, and with the vertical date in kanji.
+void TypesetTest::pageFollowsThePlainText()
+{
+    QFETCH(letter::Letter, letter);
+    const QString digits = letter::dateText(letter.date);
+    QStringList expected;
+    for (QString line : letter::plainText(letter).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'\u3000'))
+            line.remove(0, 1);
+        if (letter.direction == Direction::Vertical && !digits.isEmpty() && line == digits)
+            line = letter::dateText(letter.date, letter::DateForm::Kanji);
+        expected << line;
+    }
+    QString text = typeset::layOut(letter, grid(6, 12)).text;
+    QVERIFY(text.endsWith(u'\n'));
+    text.chop(1);
+    QCOMPARE(text.split(u'\n'), expected);
+}
+
 void TypesetTest::addresseeIsASizeLarger()
 {
     letter::Letter l;
@@ -744,6 +794,40 @@ void TypesetTest::paperGrid()
     QCOMPARE(doc.cells, cells);
     // The grid lies inside the page, margins all round.
     QVERIFY(QRectF(QPointF(40, 40), doc.pageSize - QSizeF(80, 80)).contains(doc.area));
+}
+
+void TypesetTest::everyPaperRoundTripsAndPrints_data()
+{
+    QTest::addColumn<Paper>("paper");
+    for (const letter::PaperRow &row : letter::papers)
+        QTest::newRow(row.draftValue.data()) << row.paper;
+}
+
+// Each row of the paper table: the draft writes and reads it back, the page is its size, and
+// the printer is handed the paper by its name.
+void TypesetTest::everyPaperRoundTripsAndPrints()
+{
+    QFETCH(Paper, paper);
+    const letter::PaperRow &row = letter::paperRow(paper);
+    letter::Letter l = plain(u"あ"_s);
+    l.paper = paper;
+
+    const QByteArray json = letter::toJson(l);
+    QCOMPARE(QJsonDocument::fromJson(json).object().value(u"paper"_s).toString(),
+             QString(row.draftValue));
+    const letter::DraftRead read = letter::fromJson(json);
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(read.letter->paper, paper);
+
+    typeset::Settings s;
+    s.face = m_face;
+    const typeset::Document doc = typeset::layOut(l, s);
+    const QPageSize printed = typeset::pageLayout(doc).pageSize();
+    QVERIFY(printed.id() != QPageSize::Custom);
+    QCOMPARE(printed.size(QPageSize::Millimeter), row.millimetres);
+    QCOMPARE(doc.pageSize, printed.size(QPageSize::Point));
+    QVERIFY(QRectF(QPointF(), doc.pageSize).contains(doc.area));
+    QVERIFY(doc.lines > 1 && doc.cells > 1);
 }
 
 void TypesetTest::rulesBetweenColumns_data()

@@ -1,11 +1,34 @@
-#include "platform/eradate.h"
+#include "calendar/eradate.h"
 
 #include <memory>
 #include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-namespace platform {
+namespace calendar {
+
+namespace {
+
+// 1 to 99 as 一 to 九十九; anything else digit by digit (〇 for 0), which no era's year reaches.
+QString kanjiNumber(int n)
+{
+    static constexpr char16_t digits[] = u"〇一二三四五六七八九";
+    QString out;
+    if (n <= 0 || n >= 100) {
+        for (const QChar c : QString::number(n))
+            out += c >= u'0' && c <= u'9' ? QChar(digits[c.unicode() - u'0']) : c;
+        return out;
+    }
+    if (n >= 20)
+        out += QChar(digits[n / 10]);
+    if (n >= 10)
+        out += u'十';
+    if (n % 10)
+        out += QChar(digits[n % 10]);
+    return out;
+}
+
+} // namespace
 
 EraParts eraParts(QDate date)
 {
@@ -19,18 +42,18 @@ EraParts eraParts(QDate date)
 
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale japanese("ja_JP@calendar=japanese");
-    std::unique_ptr<icu::Calendar> calendar(
+    std::unique_ptr<icu::Calendar> japaneseCalendar(
         icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), japanese, status));
     if (U_FAILURE(status))
         return {};
-    calendar->setTime(instant, status);
-    const int32_t eraYear = calendar->get(UCAL_YEAR, status);
+    japaneseCalendar->setTime(instant, status);
+    const int32_t eraYear = japaneseCalendar->get(UCAL_YEAR, status);
 
     // The era's name only: ICU's own year patterns would write the first year as 元年.
     icu::SimpleDateFormat eraFormat(icu::UnicodeString(u"GGGG"), japanese, status);
     if (U_FAILURE(status))
         return {};
-    eraFormat.adoptCalendar(calendar.release());
+    eraFormat.adoptCalendar(japaneseCalendar.release());
     icu::UnicodeString era;
     eraFormat.format(instant, era);
     if (U_FAILURE(status) || era.isEmpty())
@@ -49,4 +72,13 @@ QString eraDate(QDate date)
            QString::number(parts.day) + u'日';
 }
 
-} // namespace platform
+QString eraDateInKanji(QDate date)
+{
+    const EraParts parts = eraParts(date);
+    if (!parts.valid)
+        return {};
+    return parts.era + (parts.year == 1 ? QStringLiteral("元") : kanjiNumber(parts.year)) + u'年' +
+           kanjiNumber(parts.month) + u'月' + kanjiNumber(parts.day) + u'日';
+}
+
+} // namespace calendar

@@ -1,8 +1,9 @@
 #pragma once
+// The Japanese era calendar, from ICU. QtCore only: the letter map and the letter model read it.
 #include <QDate>
 #include <QString>
 
-namespace platform {
+namespace calendar {
 
 // A date's place in the Japanese calendar: the era's name (令和) and the year within it (1 for
 // the era's first year), with the civil month and day.
@@ -20,4 +21,8 @@ EraParts eraParts(QDate date);
 // Returns an empty string for an invalid date or a date ICU cannot place.
 QString eraDate(QDate date);
 
-} // namespace platform
+// The same date in kanji, as vertical letters write it: 令和八年十二月二十日, the first year of
+// an era 元年. Empty where eraDate() is.
+QString eraDateInKanji(QDate date);
+
+} // namespace calendar

@@ -2,7 +2,7 @@
 #include <QDate>
 #include <functional>
 
-namespace platform {
+namespace calendar {
 
 // Today's local date from the system clock.
 QDate today();
@@ -10,4 +10,4 @@ QDate today();
 // Where the program reads today's date: the system clock, or a fixed day in a test.
 using Clock = std::function<QDate()>;
 
-} // namespace platform
+} // namespace calendar

@@ -1,0 +1,10 @@
+#include "calendar/clock.h"
+
+namespace calendar {
+
+QDate today()
+{
+    return QDate::currentDate();
+}
+
+} // namespace calendar

@@ -1,0 +1,55 @@
+#include "letter/order.h"
+
+namespace letter {
+
+Group groupOf(Role role)
+{
+    switch (role) {
+    case Role::Preamble:
+    case Role::Paragraph:
+    case Role::ClosingWords:
+    case Role::Closing:
+        return Group::Text;
+    case Role::Date:
+    case Role::Sender:
+    case Role::Addressee:
+        return Group::PostMatter;
+    case Role::Postscript:
+        return Group::Postscript;
+    }
+    return Group::Text;
+}
+
+QList<Piece> piecesOf(const Letter &original, DateForm form)
+{
+    const Letter letter = asWritten(original);
+    QList<Piece> pieces;
+    const auto add = [&pieces](Role role, QString text) {
+        if (!text.isEmpty())
+            pieces.append({role, std::move(text)});
+    };
+
+    const QString opening = letter.opening.trimmed();
+    const QString preamble = letter.season.trimmed() + letter.greeting.trimmed();
+    add(Role::Preamble, opening.isEmpty() || preamble.isEmpty()
+                            ? opening + preamble
+                            : opening + QChar(0x3000) + preamble);
+
+    // 起語 alone still makes a paragraph.
+    QStringList body = paragraphsOf(letter.body);
+    if (body.isEmpty())
+        body.append(QString());
+    body.first().prepend(transitionLead(letter.transition));
+    for (QString &paragraph : body)
+        add(Role::Paragraph, std::move(paragraph));
+
+    add(Role::ClosingWords, letter.closingWords.trimmed());
+    add(Role::Closing, letter.closing.trimmed());
+    add(Role::Date, dateText(letter.date, form));
+    add(Role::Sender, letter.sender.trimmed());
+    add(Role::Addressee, letter.addressee.trimmed() + letter.honorific.trimmed());
+    add(Role::Postscript, letter.postscript.trimmed());
+    return pieces;
+}
+
+} // namespace letter
