@@ -1,17 +1,32 @@
 // The yardstick for the start-up benchmark: a bare Qt Widgets window, a QMainWindow with a
-// label, the size of the letter map, built with the program's flags. It reports its first frame
-// with the program's own code when TSUZURIPO_QUIT_AT_FIRST_FRAME is set. It links Qt alone.
+// label, the size of the letter map, built with the program's flags. Given font families as
+// arguments, it shows the program's name once in each instead, so that a program is also
+// measured against a bare window that opens the same faces. It reports its first frame with the
+// program's own code when TSUZURIPO_QUIT_AT_FIRST_FRAME is set. It links Qt alone.
 #include "app/firstframe.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QVBoxLayout>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("ツヅリポ")));
+    const QStringList faces = QApplication::arguments().mid(1);
+    if (faces.isEmpty()) {
+        window.setCentralWidget(new QLabel(QStringLiteral("ツヅリポ")));
+    } else {
+        auto *labels = new QWidget;
+        auto *layout = new QVBoxLayout(labels);
+        for (const QString &face : faces) {
+            auto *label = new QLabel(QStringLiteral("ツヅリポ"));
+            label->setFont(QFont(face));
+            layout->addWidget(label);
+        }
+        window.setCentralWidget(labels);
+    }
     window.resize(319, 464);
     window.show();
     if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))

@@ -1,8 +1,10 @@
 """Start-up benchmark: the program against a bare Qt Widgets window, under Xvfb with openbox.
 
-Alternates program and bare window (A B A B ...), RUNS times each after one warm-up of each, and
-prints for both the median time from process start to the first frame of the main window and
-the median peak RSS, with the ratios program / bare.
+Two bare windows stand beside the program: the plain one, and one that shows text in the two
+Japanese faces the program opens for its first frame. Alternates the three (A B C A B C ...),
+RUNS times each after one warm-up of each, and prints for each the median time from process
+start to the first frame of the main window and the median peak RSS, then the program's
+medians as ratios of each bare window's.
 
 Usage: python3 bench/startup.py <tsuzuripo or tsuzuripo-binsen> <bare_window> [RUNS]
 """
@@ -16,16 +18,25 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "../tests/e2e"))
 from harness import Desktop, poll  # noqa: E402
 
 
-def one_run(desktop, program):
+# The faces each program's first frame draws in, as fontconfig resolves its fonts: the letter
+# map's ＭＳ Ｐゴシック and ＭＳ Ｐ明朝; the pad's interface text falls back to IPAGothic and its page
+# is IPAMincho.
+FACES = {
+    "tsuzuripo": ["IPAPGothic", "IPAPMincho"],
+    "tsuzuripo-binsen": ["IPAGothic", "IPAMincho"],
+}
+
+
+def one_run(desktop, argv):
     """(milliseconds to the first frame, peak RSS in MiB) of one start."""
     env = dict(desktop.env, TSUZURIPO_QUIT_AT_FIRST_FRAME="1")
     started = time.monotonic_ns()
-    p = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = p.stdout.readline().decode()
     _, status, usage = os.wait4(p.pid, 0)
     p.returncode = os.waitstatus_to_exitcode(status)
     if not line.startswith("first-frame ") or p.returncode != 0:
-        raise RuntimeError(f"{program} did not report its first frame ({p.returncode}): {line!r}")
+        raise RuntimeError(f"{argv} did not report its first frame ({p.returncode}): {line!r}")
     poll(lambda: not desktop.clients(), what="no windows left")
     return (int(line.split()[1]) - started) / 1e6, usage.ru_maxrss / 1024
 
@@ -33,25 +44,37 @@ def one_run(desktop, program):
 def main():
     program, bare = (os.path.abspath(a) for a in sys.argv[1:3])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
+    name = os.path.basename(program)
+    faces = FACES.get(name, FACES["tsuzuripo"])
+    rows = {
+        name: [program],
+        "bare window": [bare],
+        f"bare, {' + '.join(faces)}": [bare, *faces],
+    }
     desktop = Desktop()
     try:
-        one_run(desktop, program), one_run(desktop, bare)  # warm the page cache
-        figures = {program: [], bare: []}
+        for argv in rows.values():  # warm the page cache
+            one_run(desktop, argv)
+        figures = {row: [] for row in rows}
         for _ in range(runs):
-            for exe in (program, bare):
-                figures[exe].append(one_run(desktop, exe))
+            for row, argv in rows.items():
+                figures[row].append(one_run(desktop, argv))
     finally:
         desktop.stop()
 
-    def medians(exe):
-        return (statistics.median(t for t, _ in figures[exe]), statistics.median(r for _, r in figures[exe]))
-
-    (pt, pr), (bt, br) = medians(program), medians(bare)
+    medians = {
+        row: (statistics.median(t for t, _ in taken), statistics.median(r for _, r in taken))
+        for row, taken in figures.items()
+    }
+    width = max(len(row) for row in rows) + 14
     print(f"runs: {runs} each, alternating; medians")
-    print(f"{'':18}{'first frame':>14}{'peak RSS':>12}")
-    print(f"{os.path.basename(program):18}{pt:11.1f} ms{pr:8.1f} MiB")
-    print(f"{'bare window':18}{bt:11.1f} ms{br:8.1f} MiB")
-    print(f"{'ratio':18}{pt / bt:14.2f}{pr / br:12.2f}")
+    print(f"{'':{width}}{'first frame':>14}{'peak RSS':>12}")
+    for row, (t, r) in medians.items():
+        print(f"{row:{width}}{t:11.1f} ms{r:8.1f} MiB")
+    pt, pr = medians[name]
+    for row in list(rows)[1:]:
+        bt, br = medians[row]
+        print(f"{'ratio to ' + row:{width}}{pt / bt:14.2f}{pr / br:12.2f}")
 
 
 if __name__ == "__main__":

@@ -105,9 +105,12 @@ Form2::Form2(Module1 &state)
 
     const QColor frameColour = palette().color(QPalette::HighlightedText);
     auto addFrame = [client](const FrameRow &row, int left, int width) {
-        auto *frame = new QGroupBox(row.caption.toString(), client);
+        // The font before the caption: a caption measured in the inherited font would load a face
+        // that nothing on the map is drawn in.
+        auto *frame = new QGroupBox(client);
         frame->setObjectName(QLatin1StringView(row.name));
         frame->setFont(fontOf(row.font));
+        frame->setTitle(row.caption.toString());
         frame->setGeometry(platform::toPixels(left, row.top, width, row.height));
         frame->setToolTip(row.toolTip.toString());
         frame->setFocusPolicy(Qt::NoFocus);
