@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -131,7 +132,13 @@ private:
     // As XDG's runtime folder: private, and made by the session.
     QString runtimeDir() const { return m_dir.filePath(QStringLiteral("runtime")); }
     QString fallbackDir() const { return runtimeDir() + QStringLiteral("/tsuzuripo"); }
-    QString preview() { return field<QPlainTextEdit>("preview")->toPlainText(); }
+    // 貼り付ける文面 as the writer reads it: its tab shown.
+    QString preview()
+    {
+        auto *text = field<QPlainTextEdit>("preview");
+        field<QTabWidget>("previews")->setCurrentWidget(text);
+        return text->toPlainText();
+    }
     void makePad(const QString &folder = {})
     {
         m_pad = std::make_unique<pad::PadWindow>(
