@@ -21,7 +21,6 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace pad {
@@ -529,18 +528,6 @@ bool LetterFields::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isUndoKey(key, undoKeys()) || isUndoKey(key, redoKeys())) {
             event->ignore();
-            return true;
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (isUndoKey(key, undoKeys())) {
-            m_editor.history()->undo();
-            return true;
-        }
-        if (isUndoKey(key, redoKeys())) {
-            m_editor.history()->redo();
             return true;
         }
         break;
