@@ -1111,6 +1111,40 @@ private slots:
         QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
     }
 
+    // What undo and redo bring back includes whose 結語 it is: a pick afterwards follows the
+    // rules of the letter as it is again.
+    void aPickAfterUndoFollowsTheRulesOfWhatCameBack_data()
+    {
+        QTest::addColumn<Steps>("steps"); // before Ctrl+Z
+        QTest::addColumn<bool>("redo");
+        QTest::addColumn<QString>("closing"); // once 謹啓 is picked
+        const auto erase = [this] {
+            auto *line = field<QComboBox>("closing")->lineEdit();
+            line->end(false);
+            QTest::keyClick(line, Qt::Key_Backspace);
+            QTest::keyClick(line, Qt::Key_Backspace);
+        };
+        const auto own = [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("敬白")); };
+        QTest::newRow("結語 erased, undone and redone: empty, it is the pair's")
+            << Steps(erase) << true << "謹白";
+        QTest::newRow("結語 of the writer's own, undone: the pair's again")
+            << Steps(own) << false << "謹白";
+        QTest::newRow("結語 of the writer's own, undone and redone: it stays")
+            << Steps(own) << true << "敬白";
+    }
+    void aPickAfterUndoFollowsTheRulesOfWhatCameBack()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(bool, redo);
+        QFETCH(QString, closing);
+        steps();
+        field<QAction>("undoAction")->trigger();
+        if (redo)
+            field<QAction>("redoAction")->trigger();
+        choose(field<QComboBox>("opening"), QStringLiteral("謹啓"));
+        QCOMPARE(field<QComboBox>("closing")->currentText(), closing);
+    }
+
     // The keys reach the one history from every field, never a field's own undo.
     void theUndoKeysReachTheOneHistory_data()
     {
