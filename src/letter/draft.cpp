@@ -70,6 +70,7 @@ const Setting<Paper, int(papers.size())> paperSetting{
     paperDraftValues(std::make_index_sequence<papers.size()>())};
 
 constexpr QLatin1StringView dateKey("date");
+constexpr QLatin1StringView rulesKey("rules");
 
 DraftRead refused(const QString &error)
 {
@@ -117,6 +118,20 @@ bool readSetting(const QJsonObject &object, const Setting<T, N> &setting, Letter
     error =
         u"%1（%2）は%3でなければなりません。"_s.arg(setting.name, setting.key, choices.join(u'か'));
     return false;
+}
+
+// 罫線: true or false, and nothing that merely looks like one ("true", 1).
+bool readRules(const QJsonObject &object, Letter &letter, QString &error)
+{
+    const QJsonValue value = object.value(rulesKey);
+    if (value.isUndefined())
+        return true; // the default stands
+    if (!value.isBool()) {
+        error = u"罫線（rules）はtrueかfalseでなければなりません。"_s;
+        return false;
+    }
+    letter.rules = value.toBool();
+    return true;
 }
 
 std::optional<QDate> parseDate(const QString &text, QString &error)
@@ -170,7 +185,8 @@ QByteArray toJson(const Letter &letter)
                        {QLatin1StringView("version"), formatVersion},
                        {dateKey, dateValue(letter.date)},
                        {layoutSetting.key, layoutSetting.values[int(letter.direction)]},
-                       {paperSetting.key, paperSetting.values[int(letter.paper)]}};
+                       {paperSetting.key, paperSetting.values[int(letter.paper)]},
+                       {rulesKey, letter.rules}};
     for (const TextPart &part : textParts)
         object.insert(part.key, letter.*part.field);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -248,7 +264,7 @@ DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
         return refused(error);
     letter.date = *date;
     if (!readSetting(object, layoutSetting, letter, error) ||
-        !readSetting(object, paperSetting, letter, error))
+        !readSetting(object, paperSetting, letter, error) || !readRules(object, letter, error))
         return refused(error);
     return {letter, QString()};
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The draft file: UTF-8 JSON {"format": "tsuzuripo-letter", "version": 1, ...} with one string
 // per part (opening, season, greeting, transition, body, closing_words, closing, date, sender,
-// addressee, honorific, postscript) and the settings "layout" ("vertical"/"horizontal") and "paper"
-// ("B5"/"A4"). Strict RFC 8259 JSON with no key twice in an object; one leading UTF-8 byte-order
-// mark is allowed. A missing key is an empty part; a missing setting is 縦書き on B5. Unknown keys
-// are ignored, so a later version may add some; an unknown value of a known setting is refused,
-// as it may mean a setting this version cannot show. "date" is ISO YYYY-MM-DD from firstDate() on,
-// and "" (as written for a letter without a date) or a missing date both mean no date.
+// addressee, honorific, postscript) and the settings "layout" ("vertical"/"horizontal"), "paper"
+// ("B5"/"A4") and "rules" (true/false, the 罫線). Strict RFC 8259 JSON with no key twice in an
+// object; one leading UTF-8 byte-order mark is allowed. A missing key is an empty part; a missing
+// setting is 縦書き on B5 with rules. Unknown keys are ignored, so a later version may add some; an
+// unknown value of a known setting is refused, as it may mean a setting this version cannot show.
+// "date" is ISO YYYY-MM-DD from firstDate() on, and "" (as written for a letter without a date) or
+// a missing date both mean no date.
 #include "letter/letter.h"
 
 #include <QByteArray>

@@ -4,6 +4,8 @@
 #include "letter/rules.h"
 #include "sections/designs.h"
 
+#include <QUndoStack>
+
 namespace letter {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 // The note of a table entry, or empty for none.
 QString noteOf(const sections::Design &design, int position)
 {
-    return position < 0 ? QString() : design.entries[position].note.toString();
+    return position < 0 ? QString() : design.entries[position].note.trimmed().toString();
 }
 
 bool inTable(const sections::Design &design, int position)
@@ -19,15 +21,155 @@ bool inTable(const sections::Design &design, int position)
     return position >= 0 && position < qsizetype(design.entries.size());
 }
 
+// The parts a step keeps as the text that changed, not as the whole text.
+constexpr QString Letter::*textParts[] = {
+    &Letter::opening,      &Letter::season,    &Letter::greeting,  &Letter::transition,
+    &Letter::body,         &Letter::closing,   &Letter::sender,    &Letter::addressee,
+    &Letter::closingWords, &Letter::honorific, &Letter::postscript};
+
+// Where a word ends, and a step of typing with it.
+bool endsWord(QChar c)
+{
+    return c.isSpace() || c.isPunct() || c.isSymbol();
+}
+
 } // namespace
 
+TextChange textChange(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return {head, before.size() - tail, after.size() - tail};
+}
+
+QString pairWarning(QStringView opening, QStringView closing)
+{
+    const QStringList answers = closingsAnswering(opening);
+    const QString answer = closing.trimmed().toString();
+    if (answers.isEmpty() || answer.isEmpty() || answers.contains(answer))
+        return {};
+    return QStringLiteral("「%1」は「%2」に応える結語ではありません。「%2」は「%3」で結びます。")
+        .arg(answer, opening.trimmed().toString(), answers.join(QStringLiteral("」か「")));
+}
+
+QString leftOutNote(QStringView opening)
+{
+    return QStringLiteral("「%1」で始める手紙には、時候と初めの挨拶を入れません。")
+        .arg(opening.trimmed().toString());
+}
+
+// One step of the history: the text that changed in each part, and the rest before and after.
+class Editor::Step : public QUndoCommand {
+public:
+    Step(Editor *editor, const State &before, const State &after, bool closed)
+        : m_editor(editor), m_before(withoutText(before)), m_after(withoutText(after)),
+          m_closed(closed)
+    {
+        for (QString Letter::*part : textParts) {
+            const QString &old = before.letter.*part, &now = after.letter.*part;
+            if (old == now)
+                continue;
+            const TextChange c = textChange(old, now);
+            m_texts.append({part, c.head, old.mid(c.head, c.beforeEnd - c.head),
+                            now.mid(c.head, c.afterEnd - c.head)});
+        }
+        m_run = runOf();
+    }
+
+    void redo() override { m_editor->show(apply(true)); }
+    void undo() override { m_editor->show(apply(false)); }
+    int id() const override { return m_closed || m_run == Run::None ? -1 : 1; }
+
+    bool mergeWith(const QUndoCommand *command) override
+    {
+        const auto *next = static_cast<const Step *>(command);
+        if (next->m_run != m_run || next->m_texts.constFirst().part != m_texts.constFirst().part)
+            return false;
+        Text &mine = m_texts.first();
+        const Text &theirs = next->m_texts.constFirst();
+        if (m_run == Run::Typed) {
+            // One more character straight after the word, which has not ended yet.
+            if (!theirs.removed.isEmpty() || theirs.at != mine.at + mine.inserted.size() ||
+                endsWord(mine.inserted.back()))
+                return false;
+            mine.inserted += theirs.inserted;
+        } else if (theirs.at + 1 == mine.at && !endsWord(mine.removed.front())) {
+            mine.at = theirs.at; // Backspace
+            mine.removed.prepend(theirs.removed);
+        } else if (theirs.at == mine.at && !endsWord(mine.removed.back())) {
+            mine.removed += theirs.removed; // Delete
+        } else {
+            return false;
+        }
+        m_after = next->m_after;
+        return true;
+    }
+
+private:
+    struct Text {
+        QString Letter::*part;
+        qsizetype at;
+        QString removed, inserted;
+    };
+    // What typing looks like: one character typed (over a selection, maybe) or taken back.
+    enum class Run { None, Typed, Deleted };
+
+    static State withoutText(State state)
+    {
+        for (QString Letter::*part : textParts)
+            state.letter.*part = QString();
+        return state;
+    }
+
+    Run runOf() const
+    {
+        if (m_texts.size() != 1 || m_before.letter != m_after.letter)
+            return Run::None;
+        const Text &text = m_texts.constFirst();
+        if (text.inserted.size() == 1)
+            return Run::Typed;
+        if (text.inserted.isEmpty() && text.removed.size() == 1)
+            return Run::Deleted;
+        return Run::None;
+    }
+
+    State apply(bool forward) const
+    {
+        State state = forward ? m_after : m_before;
+        for (QString Letter::*part : textParts)
+            state.letter.*part = m_editor->m_letter.*part;
+        for (const Text &text : m_texts) {
+            QString &shown = state.letter.*text.part;
+            if (forward)
+                shown.replace(text.at, text.removed.size(), text.inserted);
+            else
+                shown.replace(text.at, text.inserted.size(), text.removed);
+        }
+        return state;
+    }
+
+    Editor *m_editor;
+    State m_before, m_after; // the text parts are empty here: m_texts holds what changed
+    QList<Text> m_texts;
+    bool m_closed;
+    Run m_run = Run::None;
+};
+
 Editor::Editor(std::function<QDate()> today, QObject *parent)
-    : QObject(parent), m_today(std::move(today))
+    : QObject(parent), m_today(std::move(today)), m_history(std::make_unique<QUndoStack>())
 {
     newLetter();
 }
 
-void Editor::newLetter()
+Editor::~Editor() = default;
+
+void Editor::newLetter(const Stationery &stationery)
 {
     Letter letter;
     const OpeningPair pair = splitOpeningEntry(sections::form3.entries[0].phrase); // 拝啓・・・敬具
@@ -35,11 +177,20 @@ void Editor::newLetter()
     letter.closing = pair.closing;
     letter.date = m_today();
     letter.season = seasonFor(letter.date);
+    letter.direction = stationery.direction;
+    letter.paper = stationery.paper;
+    letter.rules = stationery.rules;
+    letter.sender = stationery.sender;
     m_closingByHand = false;
-    replace(letter);
+    replace(letter, {}, letter);
 }
 
-void Editor::load(const Letter &letter)
+void Editor::load(const Letter &letter, const QString &path)
+{
+    restore(letter, path, letter);
+}
+
+void Editor::restore(const Letter &letter, const QString &path, const std::optional<Letter> &onDisk)
 {
     // A closing that is not the pair of the draft's opening was chosen by the writer.
     const int pairPosition = openingPositionOf(letter.opening);
@@ -48,34 +199,29 @@ void Editor::load(const Letter &letter)
                          : splitOpeningEntry(sections::form3.entries[pairPosition].phrase).closing;
     m_closingByHand =
         !letter.closing.trimmed().isEmpty() && letter.closing.trimmed() != pairClosing;
-    replace(letter);
+    replace(letter, path, onDisk);
 }
 
-void Editor::replace(const Letter &letter)
+void Editor::replace(const Letter &letter, const QString &path, const std::optional<Letter> &saved)
 {
+    m_history->clear();
+    m_closeNext = false;
     m_letter = letter;
+    m_path = path;
+    m_saved = saved;
     emit changed();
-    setModified(false);
+    emit fileChanged();
+    setModified();
 }
 
-void Editor::update(const std::function<void(Letter &)> &edit)
+bool Editor::isModified() const
 {
-    Letter next = m_letter;
-    edit(next);
-    if (next == m_letter)
-        return;
-    m_letter = std::move(next);
-    emit changed();
-    setModified(true);
+    return m_modified;
 }
 
-void Editor::setPart(QString Letter::*part, const QString &text)
+void Editor::setModified()
 {
-    update([part, &text](Letter &letter) { letter.*part = text; });
-}
-
-void Editor::setModified(bool modified)
-{
+    const bool modified = !m_saved || *m_saved != m_letter;
     if (m_modified == modified)
         return;
     m_modified = modified;
@@ -84,7 +230,49 @@ void Editor::setModified(bool modified)
 
 void Editor::markSaved()
 {
-    setModified(false);
+    markSaved(m_path);
+}
+
+void Editor::markSaved(const QString &path)
+{
+    m_path = path;
+    m_saved = m_letter;
+    m_history->setClean();
+    emit fileChanged();
+    setModified();
+}
+
+void Editor::change(const State &next)
+{
+    const State now{m_letter, m_closingByHand};
+    if (next == now)
+        return;
+    if (next.letter == m_letter) {
+        // Only whose 結語 it is: no step the writer could see undone.
+        m_closingByHand = next.closingByHand;
+        return;
+    }
+    m_history->push(new Step(this, now, next, std::exchange(m_closeNext, false)));
+}
+
+void Editor::show(const State &state)
+{
+    m_letter = state.letter;
+    m_closingByHand = state.closingByHand;
+    emit changed();
+    setModified();
+}
+
+void Editor::update(const std::function<void(Letter &)> &edit)
+{
+    State next{m_letter, m_closingByHand};
+    edit(next.letter);
+    change(next);
+}
+
+void Editor::setPart(QString Letter::*part, const QString &text)
+{
+    update([part, &text](Letter &letter) { letter.*part = text; });
 }
 
 void Editor::chooseOpeningEntry(int position)
@@ -95,14 +283,12 @@ void Editor::chooseOpeningEntry(int position)
     // かしこ comes without an opening: choosing it is the writer's own choice of 結語.
     const bool closingOnly = pair.opening.isNull();
     const bool fillClosing = !pair.closing.isNull() && (closingOnly || !m_closingByHand);
-    if (closingOnly)
-        m_closingByHand = true;
-    update([&pair, fillClosing](Letter &letter) {
-        if (!pair.opening.isNull())
-            letter.opening = pair.opening;
-        if (fillClosing)
-            letter.closing = pair.closing;
-    });
+    State next{m_letter, m_closingByHand || closingOnly};
+    if (!pair.opening.isNull())
+        next.letter.opening = pair.opening;
+    if (fillClosing)
+        next.letter.closing = pair.closing;
+    change(next);
 }
 
 void Editor::chooseClosingEntry(int position)
@@ -133,10 +319,12 @@ void Editor::setOpening(const QString &text)
 
 void Editor::setClosing(const QString &text)
 {
+    if (text == m_letter.closing)
+        return;
     // Emptying 結語 hands it back to the pair rule.
-    if (text != m_letter.closing)
-        m_closingByHand = !text.trimmed().isEmpty();
-    setPart(&Letter::closing, text);
+    State next{m_letter, !text.trimmed().isEmpty()};
+    next.letter.closing = text;
+    change(next);
 }
 
 void Editor::setSeason(const QString &text)
@@ -207,6 +395,11 @@ void Editor::setPaper(Paper paper)
     update([paper](Letter &letter) { letter.paper = paper; });
 }
 
+void Editor::setRules(bool rules)
+{
+    update([rules](Letter &letter) { letter.rules = rules; });
+}
+
 bool Editor::preambleLeftOut() const
 {
     return leavesOutPreamble(m_letter.opening);
@@ -235,6 +428,22 @@ QString Editor::seasonNote() const
 QString Editor::honorificNote() const
 {
     return noteOf(sections::form9, honorificPositionOf(m_letter.honorific));
+}
+
+QString Editor::pairNote() const
+{
+    // A 頭語 of the writer's own says nothing; the entry of 結語 still does (かしこ, say).
+    return openingPositionOf(m_letter.opening) >= 0 ? openingNote() : closingNote();
+}
+
+QString Editor::pairWarning() const
+{
+    return letter::pairWarning(m_letter.opening, m_letter.closing);
+}
+
+QString Editor::leftOutNote() const
+{
+    return preambleLeftOut() ? letter::leftOutNote(m_letter.opening) : QString();
 }
 
 } // namespace letter

@@ -26,6 +26,7 @@ struct Letter {
 
     Direction direction = Direction::Vertical;
     Paper paper = Paper::B5;
+    bool rules = true; // 罫線: the rules between the lines, on the page and in the PDF
 
     bool operator==(const Letter &) const = default;
 };

@@ -63,6 +63,7 @@ int writePdf(const QString &letterPath, const QString &pdfPath)
     settings.face = typeset::Face::open();
     if (!settings.face->isValid())
         return fail(letterPath, settings.face->error());
+    settings.rules = read.letter->rules; // as the pad's preview shows them
     const typeset::Document document = typeset::layOut(*read.letter, settings);
     QString error = document.error;
     if (error.isEmpty())

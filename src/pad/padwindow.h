@@ -1,32 +1,21 @@
 #pragma once
-// The letter pad: one field per part of the letter, in letter order, and the letter as it will
-// be pasted beside them. The fields only ask the letter::Editor for changes; what they show is
-// always read back from it.
+// The letter pad: the fields of the letter (fields.h) beside its sheets and its pasted text
+// (previewpane.h), with the menus, the draft files, the printer and the recovery copy. The
+// letter, its file and its history are the letter::Editor's; the window only shows them.
 #include "letter/editor.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QScrollArea;
 class QTimer;
-
-namespace typeset {
-class Face;
-class ShapeCache;
-} // namespace typeset
 
 namespace pad {
 
-class PagePreview;
+class LetterFields;
+class PreviewPane;
 class Recovery;
 
 class PadWindow : public QMainWindow {
@@ -39,8 +28,7 @@ public:
     ~PadWindow() override;
 
     letter::Editor &editor() { return m_editor; }
-    QString draftPath() const { return m_path; }
-    bool hasUnsavedChanges() const;
+    QString draftPath() const { return m_editor.path(); }
 
 public slots:
     void newLetter();
@@ -66,24 +54,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void build();
     void buildMenus();
     void showLetter();
-    void focusStartField(); // the first part a new letter still lacks
+    void showFile();
     void startNewLetter();
-    void remember(const QString &key, const QVariant &value);
     void rememberFile(const QString &path); // its folder, and first of the recent drafts
     QStringList recentDrafts() const;
     void showRecentDrafts(QMenu *menu);
-    void markSaved(const QString &path, std::optional<letter::Letter> saved);
     bool writeRecovery();
     bool settleUnsavedChanges(); // false: the writer cancelled
     QString chooseDraftPath(bool forSaving);
-    QWidget *buildPreviews();
-    void layOutPages();
-    void zoomPages(int steps); // each step 1.25 times
-    void showWholeSheet();
-    void showChangedSheet(const QString &before); // what the pages set before the change
     void tell(const char *name, const QString &title, const QString &text);
 
     letter::Editor m_editor;
@@ -92,26 +72,8 @@ private:
     QString m_recoveryDirectory;
     bool m_recoveryWarned = false;
     QLabel *m_tooLong = nullptr;
-    QString m_path;
-    std::optional<letter::Letter> m_saved; // what the draft on disk holds; none: unknown
-
-    QComboBox *m_opening = nullptr, *m_season = nullptr, *m_greeting = nullptr,
-              *m_transition = nullptr, *m_closingWords = nullptr, *m_closing = nullptr,
-              *m_honorific = nullptr, *m_postscript = nullptr;
-    QLineEdit *m_sender = nullptr, *m_addressee = nullptr;
-    QPlainTextEdit *m_body = nullptr;
-    QDateEdit *m_date = nullptr;
-    QLabel *m_dateText = nullptr, *m_openingNote = nullptr, *m_seasonNote = nullptr,
-           *m_honorificNote = nullptr, *m_leftOut = nullptr, *m_closingNote = nullptr;
-    QPlainTextEdit *m_preview = nullptr;
-    QComboBox *m_direction = nullptr, *m_paper = nullptr;
-    QCheckBox *m_rules = nullptr;
-    QLabel *m_pageCount = nullptr;
-    PagePreview *m_pages = nullptr;
-    QScrollArea *m_pageScroll = nullptr;
-    QTimer *m_layoutTimer = nullptr;
-    std::shared_ptr<const typeset::Face> m_face;   // opened at the first layout, then kept
-    std::shared_ptr<typeset::ShapeCache> m_shapes; // the preview's paragraphs, shaped once
+    LetterFields *m_fields = nullptr;
+    PreviewPane *m_preview = nullptr;
 };
 
 } // namespace pad

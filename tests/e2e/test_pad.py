@@ -152,6 +152,23 @@ class PadTest(unittest.TestCase):
         poll(lambda: (self.d.clipboard() or "").startswith("拝啓　師走の候、Hello\n"),
              what=f"初めの挨拶 typed without a click, not {self.d.clipboard()!r}")
 
+    def test_undo_and_redo_keys_on_the_desktop(self):
+        """Ctrl+Z takes back the last word typed, Ctrl+Y and Ctrl+Shift+Z do it again, under the
+        desktop's own key bindings."""
+        self.start()
+        window = self.d.main
+        self.d.key(window, "alt+n")
+        self.d.type(window, "Suzuki Ichiro")
+        signed = lambda name: (lambda: (self.d.key(window, "ctrl+shift+c") or True)
+                               and (self.d.clipboard() or "").endswith("\n" + name))
+        poll(signed("Suzuki Ichiro"), what="署名 typed")
+        for redo in ("ctrl+y", "ctrl+shift+z"):
+            with self.subTest(redo=redo):
+                self.d.key(window, "ctrl+z")
+                poll(signed("Suzuki"), what="the last word undone (the copy trims the blank)")
+                self.d.key(window, redo)
+                poll(signed("Suzuki Ichiro"), what="the word redone")
+
     def test_save_with_the_dialog_then_print_as_text(self):
         self.start()
         window = self.d.main
@@ -287,6 +304,30 @@ class PadTest(unittest.TestCase):
         self.assertNotEqual(r.returncode, 0)
         self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
         self.assertEqual(read_bytes(pdf), before)  # a bad letter overwrites nothing
+
+    def test_pdf_keeps_the_rules_of_the_draft(self):
+        """罫線 is the draft's: --pdf draws the rules only where the letter has them."""
+        env = {k: v for k, v in self.d.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+        def ruled_pixels(pdf):
+            # The rules are the only bluish grey on the sheet; the text is black on white.
+            ppm = subprocess.run(["pdftoppm", "-r", "100", "-f", "1", "-l", "1", pdf],
+                                 capture_output=True, check=True, timeout=60).stdout
+            magic, size, depth, data = ppm.split(b"\n", 3)
+            self.assertEqual((magic, depth), (b"P6", b"255"))
+            return sum(1 for i in range(0, len(data) - 2, 3) if data[i + 2] - data[i] >= 15)
+
+        for rules, expected in ((None, True), (True, True), (False, False)):
+            with self.subTest(rules=rules):
+                letter = os.path.join(self.d.tmp, "rules.json")
+                pdf = os.path.join(self.d.tmp, "rules.pdf")
+                draft = dict(WHOLE_LETTER) if rules is None else dict(WHOLE_LETTER, rules=rules)
+                with open(letter, "w", encoding="utf-8") as f:
+                    json.dump(draft, f, ensure_ascii=False)
+                r = subprocess.run([PAD, "--pdf", pdf, letter], env=env, capture_output=True, text=True,
+                                   timeout=60)
+                self.assertEqual((r.returncode, r.stderr), (0, ""))
+                self.assertEqual(ruled_pixels(pdf) > 1000, expected)
 
     def test_kill_while_typing_then_restore(self):
         program = self.start()

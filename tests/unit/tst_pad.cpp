@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -30,9 +31,11 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <QtTest>
 #include <condition_variable>
@@ -43,6 +46,9 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+
+using Steps = std::function<void()>;
+Q_DECLARE_METATYPE(Steps)
 
 namespace {
 
@@ -127,11 +133,52 @@ private:
             qWarning("no %s", name);
         return widget;
     }
+    // Keys typed one by one, as without an input method.
+    void keys(const char *name, const QString &text)
+    {
+        QWidget *widget = field(name);
+        if (auto *box = qobject_cast<QComboBox *>(widget))
+            widget = box->lineEdit();
+        QTest::keyClicks(widget, text);
+    }
+    // One conversion, as the input method commits it.
+    void commit(const char *name, const QString &text)
+    {
+        QWidget *widget = field(name);
+        if (auto *box = qobject_cast<QComboBox *>(widget))
+            widget = box->lineEdit();
+        typeText(widget, text);
+    }
+    // What a field shows; "name?" says whether it is enabled.
+    QString shown(const QString &name)
+    {
+        if (name.endsWith(u'?'))
+            return field(qPrintable(name.chopped(1)))->isEnabled() ? QStringLiteral("enabled")
+                                                                   : QStringLiteral("disabled");
+        QWidget *widget = field(qPrintable(name));
+        if (auto *box = qobject_cast<QComboBox *>(widget))
+            return box->currentText();
+        if (auto *line = qobject_cast<QLineEdit *>(widget))
+            return line->text();
+        if (auto *text = qobject_cast<QPlainTextEdit *>(widget))
+            return text->toPlainText();
+        if (auto *date = qobject_cast<QDateEdit *>(widget))
+            return date->date().toString(Qt::ISODate);
+        if (auto *check = qobject_cast<QCheckBox *>(widget))
+            return check->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        return {};
+    }
     QString recoveryDir() const { return m_dir.filePath(QStringLiteral("state/tsuzuripo")); }
     // As XDG's runtime folder: private, and made by the session.
     QString runtimeDir() const { return m_dir.filePath(QStringLiteral("runtime")); }
     QString fallbackDir() const { return runtimeDir() + QStringLiteral("/tsuzuripo"); }
-    QString preview() { return field<QPlainTextEdit>("preview")->toPlainText(); }
+    // 貼り付ける文面 as the writer reads it: its tab shown.
+    QString preview()
+    {
+        auto *text = field<QPlainTextEdit>("preview");
+        field<QTabWidget>("previews")->setCurrentWidget(text);
+        return text->toPlainText();
+    }
     void makePad(const QString &folder = {})
     {
         m_pad = std::make_unique<pad::PadWindow>(
@@ -375,6 +422,44 @@ private slots:
             typeText(closingField->lineEdit(), closing);
         QCOMPARE(m_pad->editor().letter().closing, closing);
         QCOMPARE(field<QLabel>("closingNote")->text(), note);
+    }
+
+    // Beside 頭語 stands its entry's note; for a 頭語 of the writer's own, the note of the
+    // entry 結語 came from.
+    void thePairNoteFallsBackToTheClosing_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<int>("entry"); // of 頭語と結語 whose note is shown; -1: none
+        QTest::newRow("拝啓 敬具: 拝啓's") << "拝啓"
+                                           << "敬具" << 0;
+        QTest::newRow("前略 with a closing of the writer's own: 前略's") << "前略"
+                                                                         << "さようなら" << 3;
+        QTest::newRow("a 頭語 of the writer's own and かしこ: かしこ's") << "春暖"
+                                                                         << "かしこ" << 10;
+        QTest::newRow("a 頭語 of the writer's own and 草々: 前略's") << "春暖"
+                                                                     << "草々" << 3;
+        QTest::newRow("no 頭語, 謹白: 謹啓's") << ""
+                                               << "謹白" << 1;
+        QTest::newRow("both the writer's own: none") << "春暖"
+                                                     << "さようなら" << -1;
+    }
+    void thePairNoteFallsBackToTheClosing()
+    {
+        QFETCH(QString, opening);
+        QFETCH(QString, closing);
+        QFETCH(int, entry);
+        for (const auto &[name, text] : {std::pair{"opening", opening}, {"closing", closing}}) {
+            auto *box = field<QComboBox>(name);
+            box->lineEdit()->selectAll();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            if (!text.isEmpty())
+                typeText(box->lineEdit(), text);
+        }
+        QCOMPARE(m_pad->editor().letter().opening, opening);
+        QCOMPARE(m_pad->editor().letter().closing, closing);
+        QCOMPARE(field<QLabel>("openingNote")->text(),
+                 entry < 0 ? QString() : sections::form3.entries[entry].note.trimmed().toString());
     }
 
     void aLeftOutPreambleShowsWhy()
@@ -869,6 +954,290 @@ private slots:
         QVERIFY(m_pad->openDraft(path));
         QCOMPARE(field<QComboBox>("direction")->currentText(), QStringLiteral("横書き"));
         QCOMPARE(field<QComboBox>("paper")->currentText(), QStringLiteral("A4"));
+    }
+
+    // 罫線 is the letter's: off, the sheets have none, the draft keeps it, and Ctrl+Z brings
+    // them back. A draft's rules are true or false, nothing else.
+    void rulesOffLeaveTheSheetsBare()
+    {
+        auto *pages = field<pad::PagePreview>("pagePreview");
+        auto *rules = field<QCheckBox>("rules");
+        QTRY_VERIFY(!pages->document().pages.isEmpty());
+        QVERIFY(rules->isChecked());
+        QVERIFY(!pages->document().pages.constFirst().rules.isEmpty());
+        rules->click();
+        QVERIFY(!m_pad->editor().letter().rules);
+        QVERIFY(m_pad->isWindowModified());
+        QTRY_VERIFY(pages->document().pages.constFirst().rules.isEmpty());
+
+        const QString path = m_dir.filePath(QStringLiteral("罫線なし.json"));
+        QVERIFY(m_pad->saveDraft(path));
+        QCOMPARE(letter::readDraft(path).letter->rules, false);
+        m_pad->newLetter();
+        rules->click(); // the new letter has the writer's last choice: off; now on
+        QVERIFY(m_pad->editor().letter().rules);
+        QTRY_VERIFY(!pages->document().pages.constFirst().rules.isEmpty());
+        QVERIFY(m_pad->openDraft(path));
+        QVERIFY(!rules->isChecked());
+        QTRY_VERIFY(pages->document().pages.constFirst().rules.isEmpty());
+
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        rules->click();
+        QTRY_VERIFY(!pages->document().pages.constFirst().rules.isEmpty());
+        QTest::keyClick(rules, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!rules->isChecked());
+        QVERIFY(!m_pad->isWindowModified()); // back to what the draft holds
+        QTRY_VERIFY(pages->document().pages.constFirst().rules.isEmpty());
+
+        const QString bad = m_dir.filePath(QStringLiteral("bad.json"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format": "tsuzuripo-letter", "version": 1, "rules": "false"})");
+        file.close();
+        std::unique_ptr<Answer> answer(Answer::with(QMessageBox::Ok));
+        QVERIFY(!m_pad->openDraft(bad));
+        QCOMPARE(answer->name(), QStringLiteral("openError"));
+        QVERIFY(answer->text().contains(QStringLiteral("rules")));
+    }
+
+    // One Ctrl+Z takes back one step of the writer's, whatever the rules did with it; Ctrl+Y
+    // does it again. Typing is one word or one conversion a step, never a paragraph.
+    void undoAndRedoTakeBackOneStep_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QStringList>("shown"); // the fields read
+        QTest::addColumn<QStringList>("undone");
+        QTest::addColumn<QStringList>("redone");
+        const auto row = [](const char *name, Steps steps, const QStringList &shown,
+                            const QStringList &undone, const QStringList &redone) {
+            QTest::newRow(name) << steps << shown << undone << redone;
+        };
+        const QStringList body{QStringLiteral("body")};
+        row("本文: the word typed after a paragraph, not the paragraph",
+            [this] {
+                commit("body", QStringLiteral("一段目"));
+                QTest::keyClick(field("body"), Qt::Key_Return);
+                keys("body", QStringLiteral("word"));
+            },
+            body, {QStringLiteral("一段目\n")}, {QStringLiteral("一段目\nword")});
+        row("署名: the last of two words", [this] { keys("sender", QStringLiteral("Dear Sir")); },
+            {QStringLiteral("sender")}, {QStringLiteral("Dear ")}, {QStringLiteral("Dear Sir")});
+        row("宛名: the last of two conversions",
+            [this] {
+                commit("addressee", QStringLiteral("山田"));
+                commit("addressee", QStringLiteral("太郎"));
+            },
+            {QStringLiteral("addressee")}, {QStringLiteral("山田")}, {QStringLiteral("山田太郎")});
+        row("本文: a one-character conversion after keys",
+            [this] {
+                keys("body", QStringLiteral("ab"));
+                commit("body", QStringLiteral("字"));
+            },
+            body, {QStringLiteral("ab")}, {QStringLiteral("ab字")});
+        row("本文: keys after a one-character conversion",
+            [this] {
+                commit("body", QStringLiteral("字"));
+                keys("body", QStringLiteral("cd"));
+            },
+            body, {QStringLiteral("字")}, {QStringLiteral("字cd")});
+        row("署名: Backspace back to the end of a word",
+            [this] {
+                keys("sender", QStringLiteral("abc def"));
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(field<QLineEdit>("sender"), Qt::Key_Backspace);
+            },
+            {QStringLiteral("sender")}, {QStringLiteral("abc def")}, {QStringLiteral("abc ")});
+        row("本文: a 本人の呼称 inserted at the caret",
+            [this] {
+                commit("body", QStringLiteral("はこのたび"));
+                field<QPlainTextEdit>("body")->moveCursor(QTextCursor::Start);
+                for (QAction *action : field<QToolButton>("selfReference")->menu()->actions())
+                    if (action->text() == QStringLiteral("小生"))
+                        action->trigger();
+            },
+            body, {QStringLiteral("はこのたび")}, {QStringLiteral("小生はこのたび")});
+        row("頭語: 前略, its 草々 and the preamble it leaves out",
+            [this] { choose(field<QComboBox>("opening"), QStringLiteral("前略")); },
+            {QStringLiteral("opening"), QStringLiteral("closing"), QStringLiteral("season?")},
+            {QStringLiteral("拝啓"), QStringLiteral("敬具"), QStringLiteral("enabled")},
+            {QStringLiteral("前略"), QStringLiteral("草々"), QStringLiteral("disabled")});
+        row("頭語: 謹啓 after a 結語 typed by hand, which stays",
+            [this] {
+                typeInto(field<QComboBox>("closing"), QStringLiteral("敬白"));
+                choose(field<QComboBox>("opening"), QStringLiteral("謹啓"));
+            },
+            {QStringLiteral("opening"), QStringLiteral("closing")},
+            {QStringLiteral("拝啓"), QStringLiteral("敬白")},
+            {QStringLiteral("謹啓"), QStringLiteral("敬白")});
+        row("敬称: a pick",
+            [this] { choose(field<QComboBox>("honorific"), QStringLiteral("先生")); },
+            {QStringLiteral("honorific")}, {QString()}, {QStringLiteral("先生")});
+        row("日付, and the 時候 it proposes",
+            [this] { field<QDateEdit>("date")->setDate(QDate(2027, 1, 7)); },
+            {QStringLiteral("date"), QStringLiteral("season")},
+            {QStringLiteral("2026-12-20"), QStringLiteral("師走の候、")},
+            {QStringLiteral("2027-01-07"), QStringLiteral("新春の候、")});
+        row("書き方", [this] { choose(field<QComboBox>("direction"), QStringLiteral("横書き")); },
+            {QStringLiteral("direction")}, {QStringLiteral("縦書き")}, {QStringLiteral("横書き")});
+        row("用紙", [this] { choose(field<QComboBox>("paper"), QStringLiteral("A4")); },
+            {QStringLiteral("paper")}, {QStringLiteral("B5")}, {QStringLiteral("A4")});
+        row("罫線", [this] { field<QCheckBox>("rules")->click(); }, {QStringLiteral("rules")},
+            {QStringLiteral("on")}, {QStringLiteral("off")});
+    }
+    void undoAndRedoTakeBackOneStep()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, undone);
+        QFETCH(QStringList, redone);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        steps();
+        const auto read = [&] {
+            QStringList texts;
+            for (const QString &name : shown)
+                texts << this->shown(name);
+            return texts;
+        };
+        QCOMPARE(read(), redone);
+        const auto press = [](QKeyCombination keys) {
+            QWidget *target = QApplication::focusWidget();
+            QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+        };
+        press(Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(read(), undone);
+        QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
+        press(Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(read(), redone);
+        QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
+    }
+
+    // What undo and redo bring back includes whose 結語 it is: a pick afterwards follows the
+    // rules of the letter as it is again.
+    void aPickAfterUndoFollowsTheRulesOfWhatCameBack_data()
+    {
+        QTest::addColumn<Steps>("steps"); // before Ctrl+Z
+        QTest::addColumn<bool>("redo");
+        QTest::addColumn<QString>("closing"); // once 謹啓 is picked
+        const auto erase = [this] {
+            auto *line = field<QComboBox>("closing")->lineEdit();
+            line->end(false);
+            QTest::keyClick(line, Qt::Key_Backspace);
+            QTest::keyClick(line, Qt::Key_Backspace);
+        };
+        const auto own = [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("敬白")); };
+        QTest::newRow("結語 erased, undone and redone: empty, it is the pair's")
+            << Steps(erase) << true << "謹白";
+        QTest::newRow("結語 of the writer's own, undone: the pair's again")
+            << Steps(own) << false << "謹白";
+        QTest::newRow("結語 of the writer's own, undone and redone: it stays")
+            << Steps(own) << true << "敬白";
+    }
+    void aPickAfterUndoFollowsTheRulesOfWhatCameBack()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(bool, redo);
+        QFETCH(QString, closing);
+        steps();
+        field<QAction>("undoAction")->trigger();
+        if (redo)
+            field<QAction>("redoAction")->trigger();
+        choose(field<QComboBox>("opening"), QStringLiteral("謹啓"));
+        QCOMPARE(field<QComboBox>("closing")->currentText(), closing);
+    }
+
+    // The keys reach the one history from every field, never a field's own undo.
+    void theUndoKeysReachTheOneHistory_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QKeySequence>("sequence");
+        QTest::addColumn<bool>("undoes"); // else it does again what the menu undid
+        const QKeySequence undo(QStringLiteral("Ctrl+Z")), redo(QStringLiteral("Ctrl+Y")),
+            shiftRedo(QStringLiteral("Ctrl+Shift+Z"));
+        QTest::newRow("Ctrl+Z in 署名, which was typed in") << "sender" << undo << true;
+        QTest::newRow("Ctrl+Z in 本文") << "body" << undo << true;
+        QTest::newRow("Ctrl+Z in 頭語") << "opening" << undo << true;
+        QTest::newRow("Ctrl+Z in 日付") << "date" << undo << true;
+        QTest::newRow("Ctrl+Y in 署名") << "sender" << redo << false;
+        QTest::newRow("Ctrl+Y in 頭語") << "opening" << redo << false;
+        QTest::newRow("Ctrl+Shift+Z in 本文") << "body" << shiftRedo << false;
+        QTest::newRow("Ctrl+Shift+Z in 署名") << "sender" << shiftRedo << false;
+    }
+    void theUndoKeysReachTheOneHistory()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QKeySequence, sequence);
+        QFETCH(bool, undoes);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        // Typed in 署名, then a pick elsewhere: the field's own undo would take back the typing.
+        keys("sender", QStringLiteral("ab"));
+        choose(field<QComboBox>("opening"), QStringLiteral("前略"));
+        if (!undoes)
+            field<QAction>("undoAction")->trigger();
+        QWidget *widget = field(qPrintable(focused));
+        widget->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), widget);
+        QTest::keySequence(widget, sequence);
+        QCOMPARE(field<QComboBox>("opening")->currentText(),
+                 undoes ? QStringLiteral("拝啓") : QStringLiteral("前略"));
+        QCOMPARE(field<QLineEdit>("sender")->text(), QStringLiteral("ab"));
+        QCOMPARE(m_pad->editor().letter().opening, field<QComboBox>("opening")->currentText());
+    }
+
+    // 編集 holds the editing commands; saving marks the history clean, and undoing past it
+    // leaves the letter unsaved again.
+    void theEditMenuAndTheSavedPlace()
+    {
+        QMenu *edit = nullptr;
+        for (QAction *action : m_pad->menuBar()->actions())
+            if (action->text() == QStringLiteral("編集(&E)"))
+                edit = action->menu();
+        QVERIFY(edit);
+        QStringList items;
+        for (QAction *action : edit->actions())
+            if (!action->isSeparator())
+                items << action->text();
+        QCOMPARE(items,
+                 (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&R)"),
+                              QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                              QStringLiteral("貼り付け(&P)"), QStringLiteral("すべて選択(&A)"),
+                              QStringLiteral("手紙をコピー(&L)")}));
+        auto *undo = field<QAction>("undoAction");
+        auto *redo = field<QAction>("redoAction");
+        QVERIFY(!undo->isEnabled()); // a new letter has nothing to take back
+        QVERIFY(!redo->isEnabled());
+
+        commit("sender", QStringLiteral("鈴木"));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(m_pad->saveDraft(m_dir.filePath(QStringLiteral("a.json"))));
+        QVERIFY(m_pad->editor().history()->isClean());
+        QVERIFY(!m_pad->isWindowModified());
+        undo->trigger();
+        QVERIFY(field<QLineEdit>("sender")->text().isEmpty());
+        QVERIFY(m_pad->isWindowModified());
+        redo->trigger();
+        QVERIFY(!m_pad->isWindowModified());
+        QVERIFY(m_pad->editor().history()->isClean());
+
+        // 切り取り and 貼り付け act on the field with the focus, through the one history.
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *sender = field<QLineEdit>("sender");
+        sender->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), sender);
+        field<QAction>("selectAllAction")->trigger();
+        field<QAction>("cutAction")->trigger();
+        QVERIFY(m_pad->editor().letter().sender.isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("鈴木"));
+        field<QAction>("pasteAction")->trigger();
+        field<QAction>("pasteAction")->trigger();
+        QCOMPARE(m_pad->editor().letter().sender, QStringLiteral("鈴木鈴木"));
+        undo->trigger();
+        QCOMPARE(sender->text(), QStringLiteral("鈴木"));
+        undo->trigger();
+        QVERIFY(sender->text().isEmpty());
+
+        m_pad->editor().markSaved(); // nothing unsaved: the new letter asks nothing
+        m_pad->newLetter();
+        QVERIFY(!undo->isEnabled()); // a new letter starts a new history
     }
 
     void thePagesFollowTheTyping()

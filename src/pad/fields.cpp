@@ -1,0 +1,597 @@
+#include "pad/fields.h"
+
+#include "letter/draft.h"
+#include "letter/editor.h"
+#include "letter/rules.h"
+#include "sections/designs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pad {
+
+namespace {
+
+using letter::Editor;
+using letter::Letter;
+
+// Shown in the date field for a letter without a date: one day before the first date the era
+// calendar gives (the solar calendar began in Meiji 6).
+const QDate noDate = letter::firstDate().addDays(-1);
+
+// What an entry shows in the drop-down list, where the field itself receives only its part.
+constexpr int ListTextRole = Qt::UserRole + 1;
+constexpr int PositionRole = Qt::UserRole;
+
+enum class Kind {
+    Phrase, // typed, or picked from the list of the section window's entries
+    Line,
+    Text, // 本文: paragraphs
+    Date,
+};
+
+// What a list row puts in the field, and what it shows.
+enum class Rows {
+    Phrase,         // the phrase, shown as it is
+    LabelAndPhrase, // the phrase, shown after its label (時候: 一月 新春の候、)
+    Opening,        // 頭語と結語: the opening side, shown as the whole pair
+    Closing,        // 頭語と結語: the closing side, shown as the whole pair
+    Honorific,      // the phrase without its leading blanks, shown as its label
+};
+
+// A note below a field, and every text it may show, so that it keeps their room.
+struct Note {
+    const char *name = nullptr; // none: no note
+    QString (Editor::*text)() const = nullptr;
+    QStringList (*texts)() = nullptr;
+    bool warning = false;
+};
+
+struct Field {
+    const char16_t *group; // the box it starts; null: the box of the field before
+    const char *name;
+    const char16_t *label;
+    char16_t mnemonic;
+    Kind kind;
+    QString Letter::*part; // null for the date
+    void (Editor::*set)(const QString &);
+    const sections::Design *entries = nullptr;
+    Rows rows = Rows::Phrase;
+    void (Editor::*choose)(int position) = nullptr; // null: a pick is the row's text, typed
+    Note note = {};
+    bool preamble = false; // left out under 前略
+    bool gap = true;       // a new letter's focus goes here while it is empty
+};
+
+QStringList notesOf(const sections::Design &design)
+{
+    QStringList notes;
+    for (const sections::Entry &entry : design.entries)
+        notes << entry.note.trimmed().toString();
+    return notes;
+}
+
+QStringList pairNotes()
+{
+    return notesOf(sections::form3);
+}
+
+QStringList seasonNotes()
+{
+    return notesOf(sections::form1);
+}
+
+QStringList honorificNotes()
+{
+    return notesOf(sections::form9);
+}
+
+QStringList leftOutNotes()
+{
+    QStringList notes;
+    for (const sections::Entry &entry : sections::form3.entries)
+        if (const QString opening = letter::splitOpeningEntry(entry.phrase).opening;
+            letter::leavesOutPreamble(opening))
+            notes << letter::leftOutNote(opening);
+    return notes;
+}
+
+QStringList pairWarnings()
+{
+    QStringList warnings;
+    for (const sections::Entry &opening : sections::form3.entries)
+        for (const sections::Entry &closing : sections::form3.entries)
+            warnings << letter::pairWarning(letter::splitOpeningEntry(opening.phrase).opening,
+                                            letter::splitOpeningEntry(closing.phrase).closing);
+    return warnings;
+}
+
+// clang-format off
+const Field fields[] = {
+    {u"前文", "opening", u"頭語", u'T', Kind::Phrase, &Letter::opening, &Editor::setOpening,
+     &sections::form3, Rows::Opening, &Editor::chooseOpeningEntry,
+     {"openingNote", &Editor::pairNote, pairNotes}},
+    {nullptr, "season", u"時候", u'J', Kind::Phrase, &Letter::season, &Editor::setSeason,
+     &sections::form1, Rows::LabelAndPhrase, &Editor::chooseSeasonEntry,
+     {"seasonNote", &Editor::seasonNote, seasonNotes}, true},
+    {nullptr, "greeting", u"初めの挨拶", u'G', Kind::Phrase, &Letter::greeting, &Editor::setGreeting,
+     &sections::form4, Rows::Phrase, nullptr, {"leftOut", &Editor::leftOutNote, leftOutNotes}, true},
+    {u"主文", "transition", u"起語", u'K', Kind::Phrase, &Letter::transition, &Editor::setTransition,
+     &sections::form7, Rows::Phrase, nullptr, {}, false, false},
+    {nullptr, "body", u"本文", u'B', Kind::Text, &Letter::body, &Editor::setBody},
+    {u"末文", "closingWords", u"締めの言葉", u'M', Kind::Phrase, &Letter::closingWords,
+     &Editor::setClosingWords, &sections::form10},
+    {nullptr, "closing", u"結語", u'C', Kind::Phrase, &Letter::closing, &Editor::setClosing,
+     &sections::form3, Rows::Closing, &Editor::chooseClosingEntry,
+     {"closingNote", &Editor::pairWarning, pairWarnings, true}},
+    {u"後付け", "date", u"日付", u'D', Kind::Date, nullptr, nullptr, nullptr, Rows::Phrase, nullptr,
+     {}, false, false},
+    {nullptr, "sender", u"署名", u'N', Kind::Line, &Letter::sender, &Editor::setSender},
+    {nullptr, "addressee", u"宛名", u'A', Kind::Line, &Letter::addressee, &Editor::setAddressee},
+    {nullptr, "honorific", u"敬称", u'S', Kind::Phrase, &Letter::honorific, &Editor::setHonorific,
+     &sections::form9, Rows::Honorific, &Editor::chooseHonorificEntry,
+     {"honorificNote", &Editor::honorificNote, honorificNotes}},
+    {u"副文", "postscript", u"副文", u'P', Kind::Phrase, &Letter::postscript, &Editor::setPostscript,
+     &sections::form8, Rows::Phrase, nullptr, {}, false, false},
+};
+// clang-format on
+
+// Digits straight from the keys: an input method's full-width digits are no date. The spin box
+// answers for its line edit, which takes input methods whatever its attribute says.
+class DateField : public QDateEdit {
+public:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return query == Qt::ImEnabled ? QVariant(false) : QDateEdit::inputMethodQuery(query);
+    }
+
+protected:
+    // Like every other list: Alt+Down and F4 open the calendar, where the spin box would step.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool alt = event->modifiers() & Qt::AltModifier;
+        if (event->key() == Qt::Key_F4 ||
+            (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))) {
+            openCalendar();
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+    // Tab leaves the field, as it leaves the others, instead of walking its parts.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+private:
+    // Qt opens the calendar only from a press on the arrow, so the keys press it.
+    void openCalendar()
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint arrow =
+            style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this)
+                .center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(this, &press);
+    }
+};
+
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant shown = index.data(ListTextRole);
+        if (shown.isValid())
+            option->text = shown.toString();
+    }
+};
+
+// A note keeps the room of the longest text it may show, so that no field below it moves when
+// it appears, changes or goes.
+class NoteLabel : public QLabel {
+public:
+    // Shaping Japanese text to measure it would cost the first frame dearly, so the room is
+    // reckoned for the longest text at a line's height per character, more than a full-width
+    // character takes: the text wraps at any character.
+    explicit NoteLabel(const QStringList &texts)
+    {
+        for (const QString &text : texts)
+            if (text.size() > m_longest.size())
+                m_longest = text;
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setForegroundRole(QPalette::PlaceholderText);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        const QFontMetrics metrics = fontMetrics();
+        const qsizetype room = std::max(1, width - margins.left() - margins.right());
+        const qsizetype perLine = std::max<qsizetype>(1, room / metrics.height());
+        const qsizetype lines = std::max<qsizetype>(1, (m_longest.size() + perLine - 1) / perLine);
+        return int(lines) * metrics.lineSpacing() + margins.top() + margins.bottom();
+    }
+    QSize sizeHint() const override { return {0, heightForWidth(std::max(width(), 240))}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QString m_longest;
+};
+
+void addRow(QComboBox *box, const QString &fieldText, const QString &listText, int position)
+{
+    box->addItem(fieldText, position);
+    if (listText != fieldText)
+        box->setItemData(box->count() - 1, listText, ListTextRole);
+}
+
+void fillList(QComboBox *box, const Field &field)
+{
+    const auto &entries = field.entries->entries;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const QString phrase = entries[i].phrase.toString();
+        switch (field.rows) {
+        case Rows::Phrase:
+            addRow(box, phrase, phrase, i);
+            break;
+        case Rows::LabelAndPhrase:
+            addRow(box, phrase, entries[i].label.toString() + u'\u3000' + phrase, i);
+            break;
+        case Rows::Opening:
+        case Rows::Closing: {
+            const letter::OpeningPair pair = letter::splitOpeningEntry(entries[i].phrase);
+            const QString &side = field.rows == Rows::Opening ? pair.opening : pair.closing;
+            if (!side.isNull())
+                addRow(box, side, phrase, i);
+            break;
+        }
+        case Rows::Honorific:
+            addRow(box, letter::honorificFromPhrase(entries[i].phrase), entries[i].label.toString(),
+                   i);
+            break;
+        }
+    }
+}
+
+// The line edit has a completer before it goes into the box, which would otherwise build one of
+// its own (for inline completion, which would type for the writer); it is taken off after.
+QComboBox *phraseField(QCompleter *none)
+{
+    auto *box = new QComboBox;
+    auto *line = new QLineEdit;
+    line->setCompleter(none);
+    box->setLineEdit(line);
+    line->setCompleter(nullptr);
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(16);
+    box->setItemDelegate(new EntryDelegate(box));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
+    return box;
+}
+
+QDateEdit *dateField()
+{
+    auto *date = new DateField;
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    date->setMinimumDate(noDate);
+    date->setSpecialValueText(QStringLiteral("日付なし"));
+    return date;
+}
+
+// The caret goes to the end of what changed, as after the writer's own edit.
+void showLine(QLineEdit *line, const QString &text)
+{
+    if (line->text() == text)
+        return;
+    const letter::TextChange change = letter::textChange(line->text(), text);
+    line->setText(text);
+    line->setCursorPosition(int(change.afterEnd));
+}
+
+// The list's current entry follows the text, so the arrow keys step on from it.
+void showPhrase(QComboBox *box, const QString &text)
+{
+    if (box->currentText() == text)
+        return;
+    const letter::TextChange change = letter::textChange(box->currentText(), text);
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
+    box->lineEdit()->setCursorPosition(int(change.afterEnd));
+}
+
+bool isUndoKey(const QKeyEvent *event, const QList<QKeySequence> &keys)
+{
+    return keys.contains(QKeySequence(event->keyCombination()));
+}
+
+} // namespace
+
+QList<QKeySequence> undoKeys()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Undo);
+    if (const QKeySequence z(Qt::CTRL | Qt::Key_Z); !keys.contains(z))
+        keys << z;
+    return keys;
+}
+
+QList<QKeySequence> redoKeys()
+{
+    // X11's desktops give やり直し Ctrl+Shift+Z alone; the writer may know Ctrl+Y.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!keys.contains(key))
+            keys << key;
+    return keys;
+}
+
+void showText(QPlainTextEdit *view, const QString &text)
+{
+    const QString old = view->toPlainText();
+    if (old == text)
+        return;
+    const letter::TextChange change = letter::textChange(old, text);
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(change.head));
+    cursor.setPosition(int(change.beforeEnd), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(change.head, change.afterEnd - change.head));
+    view->setTextCursor(cursor);
+}
+
+struct LetterFields::Built {
+    const Field *field;
+    QWidget *widget;
+    QLabel *note;
+};
+
+LetterFields::LetterFields(letter::Editor &editor, QWidget *parent)
+    : QScrollArea(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("fields"));
+    m_noCompleter = new QCompleter(this);
+    build();
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    // Tab scrolls to the field it reaches, a mnemonic does not: the writer must not type blind.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // The whole field, not only its caret, which is all that ensureWidgetVisible would show.
+        if (!now || !widget()->isAncestorOf(now))
+            return;
+        const QRect shown(now->mapTo(widget(), QPoint(0, 0)), now->size());
+        ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 8,
+                      shown.height() / 2 + 8);
+    });
+}
+
+LetterFields::~LetterFields() = default;
+
+void LetterFields::build()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    QFormLayout *form = nullptr;
+    QList<QLabel *> captions;
+    for (const Field &field : fields) {
+        if (field.group) {
+            auto *box = new QGroupBox(QString::fromUtf16(field.group));
+            form = new QFormLayout(box);
+            form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+            form->setLabelAlignment(Qt::AlignRight);
+            layout->addWidget(box);
+        }
+        const QString label = QString::fromUtf16(field.label);
+        QWidget *widget = nullptr;
+        QLayout *row = nullptr;
+        switch (field.kind) {
+        case Kind::Phrase: {
+            QComboBox *box = phraseField(m_noCompleter);
+            fillList(box, field);
+            connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, set = field.set](const QString &text) { (m_editor.*set)(text); });
+            connect(box, &QComboBox::activated, this, [this, box, &field](int index) {
+                if (field.choose)
+                    (m_editor.*field.choose)(box->itemData(index, PositionRole).toInt());
+                else
+                    (m_editor.*field.set)(box->itemText(index));
+            });
+            watch(box->lineEdit());
+            widget = box;
+            break;
+        }
+        case Kind::Line: {
+            auto *line = new QLineEdit;
+            connect(line, &QLineEdit::textEdited, this,
+                    [this, set = field.set](const QString &text) { (m_editor.*set)(text); });
+            widget = line;
+            break;
+        }
+        case Kind::Text: {
+            auto *body = new QPlainTextEdit;
+            body->setTabChangesFocus(true);
+            body->setFixedHeight(body->fontMetrics().lineSpacing() * 8);
+            body->setUndoRedoEnabled(false); // the editor's history is the one
+            connect(body, &QPlainTextEdit::textChanged, this,
+                    [this, body, set = field.set] { (m_editor.*set)(body->toPlainText()); });
+            m_body = widget = body;
+            break;
+        }
+        case Kind::Date: {
+            QDateEdit *date = dateField();
+            connect(date, &QDateEdit::dateChanged, this,
+                    [this](QDate day) { m_editor.setDate(day == noDate ? QDate() : day); });
+            if (auto *line = date->findChild<QLineEdit *>())
+                watch(line);
+            m_dateText = new QLabel;
+            m_dateText->setObjectName(QStringLiteral("dateText"));
+            auto *beside = new QHBoxLayout;
+            beside->addWidget(date);
+            beside->addWidget(m_dateText, 1);
+            row = beside;
+            widget = date;
+            break;
+        }
+        }
+        widget->setObjectName(QLatin1StringView(field.name));
+        // A field's label also names the field for a screen reader.
+        widget->setAccessibleName(label);
+        watch(widget);
+        auto *caption = new QLabel(label + QStringLiteral("(&") + field.mnemonic + u')');
+        caption->setBuddy(widget);
+        captions << caption;
+        if (row)
+            form->addRow(caption, row);
+        else
+            form->addRow(caption, widget);
+
+        if (field.kind == Kind::Text) {
+            auto *selfReference = new QToolButton;
+            selfReference->setObjectName(QStringLiteral("selfReference"));
+            selfReference->setText(QStringLiteral("本人の呼称を挿入(&I)"));
+            selfReference->setAccessibleName(QStringLiteral("本人の呼称を挿入"));
+            selfReference->setPopupMode(QToolButton::InstantPopup);
+            auto *words = new QMenu(selfReference);
+            auto *body = static_cast<QPlainTextEdit *>(widget);
+            for (const sections::Entry &entry : sections::form6.entries)
+                words->addAction(entry.label.toString(), body,
+                                 [body, phrase = entry.phrase.toString()] {
+                                     body->insertPlainText(phrase);
+                                     body->setFocus();
+                                 });
+            selfReference->setMenu(words);
+            form->addRow(QString(), selfReference);
+        }
+        QLabel *note = nullptr;
+        if (field.note.name) {
+            note = new NoteLabel(field.note.texts());
+            note->setObjectName(QLatin1StringView(field.note.name));
+            if (field.note.warning)
+                note->setStyleSheet(QStringLiteral("color: #b00000"));
+            form->addRow(QString(), note);
+        }
+        m_built.push_back({&field, widget, note});
+    }
+    layout->addStretch(1);
+    // One label column through all the groups, so the fields line up as one form.
+    int labelWidth = 0;
+    for (QLabel *caption : captions)
+        labelWidth = std::max(labelWidth, caption->sizeHint().width());
+    for (QLabel *caption : captions) {
+        caption->setMinimumWidth(labelWidth);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    setWidget(column);
+}
+
+void LetterFields::watch(QWidget *widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool LetterFields::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::InputMethod:
+        // A conversion comes whole in one commit: one step, however short.
+        if (!static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+            m_editor.closeStep();
+        break;
+    case QEvent::ShortcutOverride: {
+        // Left unaccepted, the keys reach the window's 元に戻す and やり直し, not the field's own.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isUndoKey(key, undoKeys()) || isUndoKey(key, redoKeys())) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void LetterFields::showLetter()
+{
+    const Letter &l = m_editor.letter();
+    const bool leftOut = m_editor.preambleLeftOut();
+    for (const Built &built : m_built) {
+        const Field &field = *built.field;
+        switch (field.kind) {
+        case Kind::Phrase:
+            showPhrase(static_cast<QComboBox *>(built.widget), l.*field.part);
+            break;
+        case Kind::Line:
+            showLine(static_cast<QLineEdit *>(built.widget), l.*field.part);
+            break;
+        case Kind::Text: {
+            auto *body = static_cast<QPlainTextEdit *>(built.widget);
+            const QSignalBlocker blocker(body);
+            showText(body, l.*field.part);
+            break;
+        }
+        case Kind::Date: {
+            auto *date = static_cast<QDateEdit *>(built.widget);
+            if (const QDate shown = l.date.isValid() ? l.date : noDate; date->date() != shown) {
+                const QSignalBlocker blocker(date);
+                date->setDate(shown);
+            }
+            m_dateText->setText(letter::dateText(l.date));
+            break;
+        }
+        }
+        if (built.note)
+            built.note->setText((m_editor.*field.note.text)());
+        if (field.preamble)
+            built.widget->setEnabled(!leftOut);
+    }
+}
+
+void LetterFields::focusFirstGap()
+{
+    // 起語, 日付 and 副文 are the writer's to add or not, so they are no gap to fill.
+    const Letter &l = m_editor.letter();
+    const bool leftOut = m_editor.preambleLeftOut();
+    for (const Built &built : m_built) {
+        const Field &field = *built.field;
+        if (field.gap && !(field.preamble && leftOut) && (l.*field.part).trimmed().isEmpty()) {
+            built.widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    focusBody();
+}
+
+void LetterFields::focusBody()
+{
+    m_body->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace pad

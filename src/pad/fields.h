@@ -1,0 +1,55 @@
+#pragma once
+// The letter's fields, one per part in letter order, built from one table (fields.cpp) that says
+// each field's name, label, mnemonic, entries, note and setter once. They send the editor what the
+// writer does and show what it holds; the one history is the editor's, so the undo keys go past
+// the fields' own to the window's 元に戻す and やり直し.
+#include <QKeySequence>
+#include <QList>
+#include <QScrollArea>
+#include <vector>
+
+class QCompleter;
+class QLabel;
+class QPlainTextEdit;
+
+namespace letter {
+class Editor;
+} // namespace letter
+
+namespace pad {
+
+// The keys of 元に戻す and やり直し: the platform's own, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z on
+// every desktop.
+QList<QKeySequence> undoKeys();
+QList<QKeySequence> redoKeys();
+
+// Replaces only what changed, so that a keystroke in a long letter lays out one paragraph again,
+// and leaves the caret at the end of the change.
+void showText(QPlainTextEdit *view, const QString &text);
+
+class LetterFields : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit LetterFields(letter::Editor &editor, QWidget *parent = nullptr);
+    ~LetterFields() override;
+
+    void showLetter();    // what the editor holds, notes and all
+    void focusFirstGap(); // the first part a new letter still lacks, else 本文
+    void focusBody();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Built;
+    void build();
+    void watch(QWidget *widget);
+
+    letter::Editor &m_editor;
+    std::vector<Built> m_built;
+    QLabel *m_dateText = nullptr;
+    QWidget *m_body = nullptr;
+    QCompleter *m_noCompleter = nullptr;
+};
+
+} // namespace pad

@@ -1,0 +1,204 @@
+#include "pad/previewpane.h"
+
+#include "letter/editor.h"
+#include "letter/paper.h"
+#include "letter/rules.h"
+#include "pad/fields.h"
+#include "pad/pagepreview.h"
+#include "pad/remembered.h"
+#include "typeset/paint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace pad {
+
+PreviewPane::PreviewPane(letter::Editor &editor, QWidget *parent)
+    : QWidget(parent), m_editor(editor)
+{
+    // Every change of one turn of the event loop makes one layout, after the fields are drawn.
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setSingleShot(true);
+    m_layoutTimer->setInterval(0);
+    connect(m_layoutTimer, &QTimer::timeout, this, &PreviewPane::layOut);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildSettings());
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("previews"));
+    m_pages = new PagePreview;
+    connect(m_pages, &PagePreview::firstPainted, this, &PreviewPane::layOut);
+    connect(m_pages, &PagePreview::zoomRequested, this, &PreviewPane::zoom);
+    m_pageScroll = new QScrollArea;
+    m_pageScroll->setObjectName(QStringLiteral("pageScroll"));
+    m_pageScroll->setWidget(m_pages);
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tabs->addTab(m_pageScroll, QStringLiteral("便箋"));
+    m_text = new QPlainTextEdit;
+    m_text->setObjectName(QStringLiteral("preview"));
+    m_text->setAccessibleName(QStringLiteral("貼り付ける文面"));
+    m_text->setReadOnly(true);
+    m_text->setUndoRedoEnabled(false);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_tabs->addTab(m_text, QStringLiteral("貼り付ける文面"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &PreviewPane::showPastedText);
+    column->addWidget(m_tabs, 1);
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const char *name, const QString &text, void (PreviewPane::*signal)()) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(QLatin1StringView(name));
+        connect(b, &QPushButton::clicked, this, signal);
+        buttons->addWidget(b);
+        return b;
+    };
+    button("print", QStringLiteral("印刷…"), &PreviewPane::printRequested);
+    button("savePdf", QStringLiteral("PDFに保存…"), &PreviewPane::savePdfRequested);
+    buttons->addStretch(1);
+    button("copyLetter", QStringLiteral("手紙をコピー"), &PreviewPane::copyRequested)
+        ->setToolTip(QStringLiteral("Ctrl+Shift+C"));
+    column->addLayout(buttons);
+}
+
+QWidget *PreviewPane::buildSettings()
+{
+    auto *row = new QWidget;
+    auto *settings = new QHBoxLayout(row);
+    settings->setContentsMargins(0, 0, 0, 0);
+    const auto choice = [&](const char *name, const QString &label, const QString &mnemonic,
+                            const QStringList &items) {
+        auto *box = new QComboBox;
+        box->setObjectName(QLatin1StringView(name));
+        box->addItems(items);
+        auto *caption = new QLabel(label + QStringLiteral("(&") + mnemonic + u')');
+        caption->setBuddy(box);
+        box->setAccessibleName(label);
+        settings->addWidget(caption);
+        settings->addWidget(box);
+        return box;
+    };
+    // In the order of letter::Direction and letter::Paper. What the writer picks is also what a
+    // new letter starts with.
+    m_direction = choice("direction", QStringLiteral("書き方"), QStringLiteral("W"),
+                         {QStringLiteral("縦書き"), QStringLiteral("横書き")});
+    QStringList papers;
+    for (const letter::PaperRow &row : letter::papers)
+        papers.append(row.name.toString());
+    m_paper = choice("paper", QStringLiteral("用紙"), QStringLiteral("Y"), papers);
+    m_rules = new QCheckBox(QStringLiteral("罫線(&L)"));
+    m_rules->setObjectName(QStringLiteral("rules"));
+    settings->addWidget(m_rules);
+    settings->addStretch(1);
+    m_pageCount = new QLabel;
+    m_pageCount->setObjectName(QStringLiteral("pageCount"));
+    settings->addWidget(m_pageCount);
+    connect(m_direction, &QComboBox::activated, this, [this](int index) {
+        m_editor.setDirection(letter::Direction(index));
+        remember(QStringLiteral("new/direction"), index);
+    });
+    connect(m_paper, &QComboBox::activated, this, [this](int index) {
+        m_editor.setPaper(letter::Paper(index));
+        remember(QStringLiteral("new/paper"), index);
+    });
+    connect(m_rules, &QCheckBox::clicked, this, [this](bool on) {
+        m_editor.setRules(on);
+        remember(QStringLiteral("new/rules"), on);
+    });
+    return row;
+}
+
+void PreviewPane::showLetter()
+{
+    const letter::Letter &l = m_editor.letter();
+    m_direction->setCurrentIndex(int(l.direction));
+    m_paper->setCurrentIndex(int(l.paper));
+    m_rules->setChecked(l.rules);
+    showPastedText();
+    if (m_face)
+        m_layoutTimer->start();
+}
+
+void PreviewPane::showPastedText()
+{
+    if (m_tabs->currentWidget() == m_text)
+        showText(m_text, letter::plainText(m_editor.letter()));
+}
+
+const typeset::Document &PreviewPane::layOut()
+{
+    m_layoutTimer->stop();
+    if (!m_face) {
+        m_face = typeset::Face::open();
+        if (!m_face->isValid())
+            emit message(m_face->error());
+    }
+    typeset::Settings settings;
+    settings.face = m_face;
+    if (!m_shapes)
+        m_shapes = typeset::makeShapeCache();
+    settings.shapes = m_shapes;
+    settings.rules = m_editor.letter().rules;
+    const QString before = m_pages->document().text;
+    m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
+    // The scroll range takes the new page count only once the layout has run.
+    QTimer::singleShot(0, m_pages, [this, before] { showChangedSheet(before); });
+    m_pageCount->setText(QStringLiteral("%1 枚").arg(m_pages->document().pages.size()));
+    return m_pages->document();
+}
+
+void PreviewPane::zoom(int steps)
+{
+    const int width = m_pages->pageArea(0).width();
+    m_pages->setPageWidth(std::clamp(int(width * std::pow(1.25, steps)), 120, 4000));
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void PreviewPane::showWholeSheet()
+{
+    // The whole sheet in the view, with the room around it that the pages keep.
+    const QSizeF page = m_pages->pageArea(0).size();
+    const QSize view = m_pageScroll->maximumViewportSize();
+    const int room = m_pages->width() - m_pages->pageArea(0).width();
+    const qreal scale =
+        std::min((view.width() - room) / page.width(), (view.height() - room) / page.height());
+    m_pages->setPageWidth(std::max(1, int(page.width() * scale)));
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void PreviewPane::showChangedSheet(const QString &before)
+{
+    const typeset::Document &document = m_pages->document();
+    const QString &after = document.text;
+    if (before.isEmpty() || before == after)
+        return;
+    // The sheet of the first character that changed, where the writer's caret is.
+    const qsizetype head = letter::textChange(before, after).head;
+    qsizetype page = document.pages.size() - 1;
+    for (qsizetype i = 0; i < document.pages.size(); ++i) {
+        const QList<typeset::Glyph> &glyphs = document.pages[i].glyphs;
+        if (std::any_of(glyphs.begin(), glyphs.end(),
+                        [head](const typeset::Glyph &glyph) { return glyph.source >= head; })) {
+            page = i;
+            break;
+        }
+    }
+    const QRect sheet = m_pages->pageArea(int(std::max<qsizetype>(0, page)));
+    const QRect shown(-m_pages->pos(), m_pageScroll->viewport()->size());
+    if (!shown.intersects(sheet))
+        m_pageScroll->verticalScrollBar()->setValue(sheet.top());
+}
+
+} // namespace pad

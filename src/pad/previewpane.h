@@ -1,0 +1,61 @@
+#pragma once
+// Beside the fields: the letter's settings, the letter set on its sheets as the printer and the
+// PDF will have it, and the letter as it is pasted. All of it is read from the editor.
+#include "typeset/typeset.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+
+namespace letter {
+class Editor;
+} // namespace letter
+
+namespace pad {
+
+class PagePreview;
+
+class PreviewPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewPane(letter::Editor &editor, QWidget *parent = nullptr);
+
+    // The settings and the pasted text at once, the sheets at the next turn of the event loop.
+    void showLetter();
+    // The sheets as the letter is now, for the printer and the PDF.
+    const typeset::Document &layOut();
+    void zoom(int steps); // each step 1.25 times
+    void showWholeSheet();
+
+signals:
+    void printRequested();
+    void savePdfRequested();
+    void copyRequested();
+    void message(const QString &text); // for the status bar
+
+private:
+    QWidget *buildSettings();
+    void showPastedText(); // only while it is shown: it is hidden behind the sheets
+    void showChangedSheet(const QString &before); // what the pages set before the change
+
+    letter::Editor &m_editor;
+    QComboBox *m_direction = nullptr, *m_paper = nullptr;
+    QCheckBox *m_rules = nullptr;
+    QLabel *m_pageCount = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    PagePreview *m_pages = nullptr;
+    QScrollArea *m_pageScroll = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    QTimer *m_layoutTimer = nullptr;
+    std::shared_ptr<const typeset::Face> m_face;   // opened at the first layout, then kept
+    std::shared_ptr<typeset::ShapeCache> m_shapes; // the sheets' paragraphs, shaped once
+};
+
+} // namespace pad
