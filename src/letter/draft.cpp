@@ -1,5 +1,6 @@
 #include "letter/draft.h"
 
+#include "letter/address.h"
 #include "letter/jsonstrict.h"
 #include "platform/wholefile.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -72,6 +74,19 @@ const Setting<Paper, int(papers.size())> paperSetting{
 constexpr QLatin1StringView dateKey("date");
 constexpr QLatin1StringView rulesKey("rules");
 
+// The envelope's keys, all optional and written only when set: a letter without an address keeps
+// the very draft it had, and a pad that knows no envelope passes over them.
+const TextPart addressParts[] = {
+    {QLatin1StringView("addressee_address"), u"宛先の住所", &Letter::addresseeAddress},
+    {QLatin1StringView("sender_address"), u"差出人の住所", &Letter::senderAddress},
+};
+const TextPart postcodeParts[] = {
+    {QLatin1StringView("addressee_postcode"), u"宛先の郵便番号", &Letter::addresseePostcode},
+    {QLatin1StringView("sender_postcode"), u"差出人の郵便番号", &Letter::senderPostcode},
+};
+constexpr QLatin1StringView envelopeKey("envelope");
+constexpr QStringView envelopeName = u"封筒";
+
 DraftRead refused(const QString &error)
 {
     return {std::nullopt, error};
@@ -97,6 +112,14 @@ std::optional<QString> readText(const QJsonObject &object, QLatin1StringView key
     return text;
 }
 
+QString notAChoice(QStringView name, QLatin1StringView key, const QStringList &values)
+{
+    QStringList choices;
+    for (const QString &value : values)
+        choices.append(u"\"%1\""_s.arg(value));
+    return u"%1（%2）は%3でなければなりません。"_s.arg(name, key, choices.join(u'か'));
+}
+
 template <typename T, int N>
 bool readSetting(const QJsonObject &object, const Setting<T, N> &setting, Letter &letter,
                  QString &error)
@@ -112,11 +135,45 @@ bool readSetting(const QJsonObject &object, const Setting<T, N> &setting, Letter
             return true;
         }
     }
-    QStringList choices;
+    QStringList values;
     for (const QLatin1StringView value : setting.values)
-        choices.append(u"\"%1\""_s.arg(value));
-    error =
-        u"%1（%2）は%3でなければなりません。"_s.arg(setting.name, setting.key, choices.join(u'か'));
+        values.append(value);
+    error = notAChoice(setting.name, setting.key, values);
+    return false;
+}
+
+// Stored as the seven digits, however the writer typed them.
+bool readPostcodes(const QJsonObject &object, Letter &letter, QString &error)
+{
+    for (const TextPart &part : postcodeParts) {
+        const std::optional<QString> text = readText(object, part.key, part.name, error);
+        if (!text)
+            return false;
+        PostcodeRead read = readPostcode(*text, u"%1（%2）"_s.arg(part.name, part.key));
+        if (!read.error.isEmpty()) {
+            error = read.error;
+            return false;
+        }
+        letter.*part.field = std::move(read.digits);
+    }
+    return true;
+}
+
+bool readEnvelope(const QJsonObject &object, Letter &letter, QString &error)
+{
+    if (!object.contains(envelopeKey))
+        return true;
+    const std::optional<QString> text = readText(object, envelopeKey, envelopeName, error);
+    if (!text)
+        return false;
+    if (const std::optional<Envelope> envelope = envelopeFromDraftValue(*text)) {
+        letter.envelope = *envelope;
+        return true;
+    }
+    QStringList values;
+    for (const EnvelopeKind &kind : envelopeKinds())
+        values.append(kind.draftValue.toString());
+    error = notAChoice(envelopeName, envelopeKey, values);
     return false;
 }
 
@@ -185,10 +242,19 @@ QByteArray toJson(const Letter &letter)
                        {QLatin1StringView("version"), formatVersion},
                        {dateKey, dateValue(letter.date)},
                        {layoutSetting.key, layoutSetting.values[int(letter.direction)]},
-                       {paperSetting.key, paperSetting.values[int(letter.paper)]},
-                       {rulesKey, letter.rules}};
+                       {paperSetting.key, paperSetting.values[int(letter.paper)]}};
+    // Keys later than the first version only when they differ from what their absence means, so
+    // a draft that uses none of them is written back as it was.
+    if (!letter.rules)
+        object.insert(rulesKey, false);
     for (const TextPart &part : textParts)
         object.insert(part.key, letter.*part.field);
+    for (const auto &parts : {std::span(addressParts), std::span(postcodeParts)})
+        for (const TextPart &part : parts)
+            if (!(letter.*part.field).isEmpty())
+                object.insert(part.key, letter.*part.field);
+    if (letter.envelope != defaultEnvelope)
+        object.insert(envelopeKey, envelopeKind(letter.envelope).draftValue.toString());
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -256,6 +322,14 @@ DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
             return refused(error);
         letter.*part.field = std::move(*text);
     }
+    for (const TextPart &part : addressParts) {
+        std::optional<QString> text = readText(object, part.key, part.name, error);
+        if (!text)
+            return refused(error);
+        letter.*part.field = std::move(*text);
+    }
+    if (!readPostcodes(object, letter, error) || !readEnvelope(object, letter, error))
+        return refused(error);
     const std::optional<QString> dateText = readText(object, dateKey, u"日付", error);
     if (!dateText)
         return refused(error);

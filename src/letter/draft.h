@@ -8,6 +8,9 @@
 // unknown value of a known setting is refused, as it may mean a setting this version cannot show.
 // "date" is ISO YYYY-MM-DD from firstDate() on, and "" (as written for a letter without a date) or
 // a missing date both mean no date.
+// The envelope's keys are optional: "addressee_postcode" and "sender_postcode" (seven digits, as
+// readPostcode() takes them, kept as the digits alone), "addressee_address" and "sender_address"
+// (lines joined by LF) and "envelope" ("chou3", the default, "chou4" or "hagaki").
 #include "letter/letter.h"
 
 #include <QByteArray>
@@ -30,8 +33,9 @@ struct DraftRead {
     QString error;                // one line, in Japanese, saying what is wrong
 };
 
-// Every key is written, empty parts included. A letter whose draft would be over maxDraftBytes
-// still gets its bytes here; writeDraft refuses to save it.
+// Every key is written, empty parts included, but for the envelope's: those only when they are
+// not empty or the default, so a letter without an address writes the draft it always did. A letter
+// whose draft would be over maxDraftBytes still gets its bytes here; writeDraft refuses to save it.
 QByteArray toJson(const Letter &letter);
 // `maxBytes` is raised only for the recovery copy, which is no draft the writer handles.
 DraftRead fromJson(const QByteArray &bytes, qint64 maxBytes = maxDraftBytes);

@@ -1,6 +1,7 @@
 #pragma once
 // The letter as the pad assembles it: its parts in letter order, and the settings it is set with.
 // QtCore only: the plain text, the draft file and the layout engine all read this.
+#include "letter/envelope.h"
 #include "letter/paper.h"
 
 #include <QDate>
@@ -24,9 +25,16 @@ struct Letter {
     QString honorific;    // 敬称, without the leading blanks of the phrase table
     QString postscript;   // 副文
 
+    // The envelope or postcard, all optional: a letter without them is only a letter.
+    QString addresseePostcode; // seven ASCII digits, or empty
+    QString addresseeAddress;  // lines joined by LF; the last may be a company and department
+    QString senderPostcode;    // seven ASCII digits, or empty
+    QString senderAddress;     // lines joined by LF
+
     Direction direction = Direction::Vertical;
     Paper paper = Paper::B5;
     bool rules = true; // 罫線: the rules between the lines, on the page and in the PDF
+    Envelope envelope = defaultEnvelope;
 
     bool operator==(const Letter &) const = default;
 };

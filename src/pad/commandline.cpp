@@ -2,6 +2,7 @@
 
 #include "letter/draft.h"
 #include "letter/rules.h"
+#include "typeset/envelope.h"
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
@@ -35,8 +36,13 @@ void describeOptions(QCommandLineParser &parser)
     parser.addOption({QString(pdfOption),
                       QStringLiteral("手紙を便箋に組んで PDF に書いて終わります。"),
                       QStringLiteral("OUT.pdf")});
+    parser.addOption({QString(envelopeOption),
+                      QStringLiteral("手紙の封筒（はがきなら表）を組んで PDF に書いて終わります。"),
+                      QStringLiteral("OUT.pdf")});
+    parser.addOption({QString(framesOption),
+                      QStringLiteral("--envelope で郵便番号枠も朱色で描きます（無地の紙に）。")});
     parser.addPositionalArgument(QStringLiteral("draft"),
-                                 QStringLiteral("開く下書き (--pdf では組む手紙)"),
+                                 QStringLiteral("開く下書き (--pdf、--envelope では組む手紙)"),
                                  QStringLiteral("[DRAFT.json]"));
 }
 
@@ -54,21 +60,38 @@ int printText(const QString &letterPath)
     return 0;
 }
 
-int writePdf(const QString &letterPath, const QString &pdfPath)
+namespace {
+
+// The draft read, set by `layOut` and written whole, or the one line that says why not.
+template <typename LayOut>
+int setAndWrite(const QString &letterPath, const QString &pdfPath, typeset::Settings settings,
+                LayOut layOut)
 {
     const letter::DraftRead read = letter::readDraft(letterPath);
     if (!read.letter)
         return fail(letterPath, read.error);
-    typeset::Settings settings;
     settings.face = typeset::Face::open();
     if (!settings.face->isValid())
         return fail(letterPath, settings.face->error());
-    settings.rules = read.letter->rules; // as the pad's preview shows them
-    const typeset::Document document = typeset::layOut(*read.letter, settings);
+    const typeset::Document document = layOut(*read.letter, settings);
     QString error = document.error;
     if (error.isEmpty())
         error = typeset::writePdf(document, pdfPath);
     return error.isEmpty() ? 0 : fail(pdfPath, error);
+}
+
+} // namespace
+
+int writePdf(const QString &letterPath, const QString &pdfPath)
+{
+    return setAndWrite(letterPath, pdfPath, {}, typeset::layOut);
+}
+
+int writeEnvelopePdf(const QString &letterPath, const QString &pdfPath, bool frames)
+{
+    typeset::Settings settings;
+    settings.postcodeFrames = frames;
+    return setAndWrite(letterPath, pdfPath, settings, typeset::layOutEnvelope);
 }
 
 } // namespace pad

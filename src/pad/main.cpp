@@ -41,19 +41,25 @@ int main(int argc, char **argv)
     pad::describeOptions(parser);
     // Which application to make depends on the options; a bad line is reported by process().
     const bool parsed = parser.parse(arguments);
-    if (parsed && parser.isSet(pad::pdfOption)) {
+    if (parsed && (parser.isSet(pad::pdfOption) || parser.isSet(pad::envelopeOption))) {
         // A file, not a window: the same on a desktop, over ssh or in a build job.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         quietQt();
         QGuiApplication application(argc, argv);
         nameApplication();
         parser.process(application);
+        const bool envelope = parser.isSet(pad::envelopeOption);
         if (parser.positionalArguments().size() != 1) {
-            std::fputs("tsuzuripo-binsen: --pdf OUT.pdf LETTER.json: "
-                       "手紙のファイルを一つ指定してください\n",
-                       stderr);
+            std::fprintf(stderr,
+                         "tsuzuripo-binsen: %s OUT.pdf LETTER.json: "
+                         "手紙のファイルを一つ指定してください\n",
+                         envelope ? "--envelope" : "--pdf");
             return 2;
         }
+        if (envelope)
+            return pad::writeEnvelopePdf(parser.positionalArguments().constFirst(),
+                                         parser.value(pad::envelopeOption),
+                                         parser.isSet(pad::framesOption));
         return pad::writePdf(parser.positionalArguments().constFirst(),
                              parser.value(pad::pdfOption));
     }

@@ -150,7 +150,6 @@ const typeset::Document &PreviewPane::layOut()
     if (!m_shapes)
         m_shapes = typeset::makeShapeCache();
     settings.shapes = m_shapes;
-    settings.rules = m_editor.letter().rules;
     const QString before = m_pages->document().text;
     m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
     // The scroll range takes the new page count only once the layout has run.

@@ -72,6 +72,17 @@ void paintPage(QPainter &painter, const Document &document, int page, const QRec
         painter.drawLines(p.rules);
     }
 
+    for (const Stroke &stroke : p.strokes) {
+        QPen pen(QColor::fromRgb(stroke.colour), stroke.width);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        if (stroke.closed)
+            painter.drawPolygon(stroke.points);
+        else
+            painter.drawPolyline(stroke.points);
+    }
+
     painter.setPen(Qt::black);
     Fonts fonts(document.face->d().raw);
     // Upright glyphs of one size go in one run; turned ones are drawn each in its own frame.
@@ -105,6 +116,10 @@ void paintPage(QPainter &painter, const Document &document, int page, const QRec
 
 QPageLayout pageLayout(const Document &document)
 {
+    if (document.envelope)
+        return QPageLayout(QPageSize(letter::envelopeKind(*document.envelope).size,
+                                     QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF());
     return QPageLayout(pageSize(document.paper), QPageLayout::Portrait, QMarginsF());
 }
 

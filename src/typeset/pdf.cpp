@@ -163,6 +163,18 @@ QByteArray pdfBytes(const Document &document, QString *error)
             }
             cairo_stroke(cr);
         }
+        for (const Stroke &stroke : page.strokes) {
+            cairo_set_source_rgb(cr, qRed(stroke.colour) / 255.0, qGreen(stroke.colour) / 255.0,
+                                 qBlue(stroke.colour) / 255.0);
+            cairo_set_line_width(cr, stroke.width);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            for (const QPointF &point : stroke.points)
+                cairo_line_to(cr, point.x(), point.y());
+            if (stroke.closed)
+                cairo_close_path(cr);
+            cairo_stroke(cr);
+        }
         cairo_set_source_rgb(cr, 0, 0, 0);
         writer.glyphs(page, ends.data() + first);
         first += size_t(page.glyphs.size());

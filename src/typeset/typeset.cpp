@@ -1,5 +1,7 @@
 #include "typeset/typeset.h"
 
+#include "typeset/block.h"
+
 #include "letter/order.h"
 #include "typeset/face.h"
 
@@ -449,6 +451,14 @@ private:
     std::unique_ptr<icu::BreakIterator> m_iterator;
 };
 
+// A tab or other control character the font has no glyph for sets as a blank cell.
+void blankControls(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (const char16_t c = text.at(i).unicode(); c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            text[i] = QChar(0x3000);
+}
+
 // Each part as the page sets it, in the letter's one order.
 std::vector<Paragraph> paragraphs(const letter::Letter &l)
 {
@@ -487,10 +497,7 @@ std::vector<Paragraph> paragraphs(const letter::Letter &l)
             break;
         }
         p.post = letter::groupOf(piece.role) != letter::Group::Text;
-        // A tab or other control character the font has no glyph for sets as a blank cell.
-        for (qsizetype i = 0; i < p.text.size(); ++i)
-            if (const char16_t c = p.text.at(i).unicode(); c < 0x20 || (c >= 0x7f && c <= 0x9f))
-                p.text[i] = QChar(0x3000);
+        blankControls(p.text);
         out.push_back(std::move(p));
     }
     return out;
@@ -896,7 +903,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     if (doc.pages.isEmpty())
         doc.pages.append(Page{});
 
-    if (settings.rules) {
+    if (letter.rules) { // 縦罫 (横罫 when horizontal)
         QList<QLineF> rules;
         const QRectF &a = doc.area;
         for (int k = 0; k <= doc.lines; ++k) {
@@ -912,6 +919,38 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
             page.rules = rules;
     }
     return doc;
+}
+
+SetBlock setVertically(const Face &face, const Block &block, QString &text)
+{
+    Document doc;
+    doc.area = block.area;
+    doc.cell = block.cell;
+    doc.pitch = block.pitch;
+    doc.cells = std::max(1, int(std::floor(block.area.height() / block.cell + eps)));
+    // One page, however many columns: a column holds one character at the least.
+    doc.lines = 1;
+    for (const BlockLine &line : block.lines)
+        doc.lines += int(line.text.size()) + 1;
+
+    Shaper shaper(face.d(), true, doc.cells);
+    Breaks breaks;
+    Setter setter(doc);
+    for (const BlockLine &line : block.lines) {
+        Paragraph p{line.text, line.indent, line.foot ? Align::Foot : Align::Head};
+        p.scale = line.scale;
+        blankControls(p.text);
+        std::vector<Unit> units;
+        std::vector<Shaped> glyphs;
+        shaper.shape(p.text, p.scale, units, glyphs);
+        setter.set(p, int(text.size()), units, glyphs, breaks.of(p.text));
+        text += p.text + u'\n';
+    }
+    SetBlock set;
+    set.columns = setter.line() + 1;
+    if (!doc.pages.isEmpty())
+        set.glyphs = std::move(doc.pages.first().glyphs);
+    return set;
 }
 
 } // namespace typeset

@@ -9,10 +9,13 @@
 #include <QPageSize>
 #include <QPoint>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
+#include <QRgb>
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace typeset {
 
@@ -26,10 +29,10 @@ std::shared_ptr<ShapeCache> makeShapeCache();
 struct Settings {
     std::shared_ptr<const Face> face;   // null: layOut opens IPAMincho itself (slow: once per call)
     std::shared_ptr<ShapeCache> shapes; // null: every paragraph is shaped afresh
-    bool rules = true;                  // 縦罫 (横罫 when horizontal)
     // A grid of its own instead of the paper's, on a page just large enough; for tests.
-    int lines = 0; // columns when vertical, lines when horizontal; 0: the paper's
-    int cells = 0; // cells along one line; 0: the paper's
+    int lines = 0;               // columns when vertical, lines when horizontal; 0: the paper's
+    int cells = 0;               // cells along one line; 0: the paper's
+    bool postcodeFrames = false; // the envelope's: draws the frames, for plain paper
 };
 
 struct Glyph {
@@ -44,20 +47,30 @@ struct Glyph {
     qreal offset = 0; // from the head of its line to where the glyph's em box begins, in points
 };
 
+// A line of a colour and width of its own, as the envelope's postal-code frames are drawn.
+struct Stroke {
+    QPolygonF points; // in points
+    bool closed = false;
+    qreal width = 0; // in points; the line is centred on `points`
+    QRgb colour = 0;
+};
+
 struct Page {
     QList<Glyph> glyphs;
     QList<QLineF> rules; // in points
+    QList<Stroke> strokes;
 };
 
 struct Document {
     letter::Direction direction = letter::Direction::Vertical;
     letter::Paper paper = letter::Paper::B5;
-    QSizeF pageSize;                  // in points: the paper's, or a test grid's own
-    QRectF area;                      // the grid's cells on the page, in points
-    qreal cell = 0;                   // the cell's side, in points
-    qreal pitch = 0;                  // from one line (column) to the next, in points
-    int lines = 0;                    // columns (vertical) or lines (horizontal) per page
-    int cells = 0;                    // cells per line
+    std::optional<letter::Envelope> envelope; // set on the envelope's or postcard's sides instead
+    QSizeF pageSize;                          // in points: the paper's, or a test grid's own
+    QRectF area;                              // the grid's cells on the page, in points
+    qreal cell = 0;                           // the cell's side, in points
+    qreal pitch = 0;                          // from one line (column) to the next, in points
+    int lines = 0;                            // columns (vertical) or lines (horizontal) per page
+    int cells = 0;                            // cells per line
     QString text;                     // the parts as set (the vertical date in kanji), joined by LF
     QString title;                    // the addressee and the date, as a PDF names itself
     QString author;                   // the sender

@@ -1,6 +1,7 @@
 // The envelope and the postcard: the postal-code reader, the kanji numerals of address lines, the
-// kinds and the postal-code frames' place on each.
+// kinds, the postal-code frames' place on each, and the draft's keys for them.
 #include "letter/address.h"
+#include "letter/draft.h"
 #include "letter/envelope.h"
 
 #include <QtTest>
@@ -32,6 +33,17 @@ bool near(qreal a, qreal b)
     return qAbs(a - b) < 1e-9;
 }
 
+QByteArray draft(const QByteArray &keys)
+{
+    QByteArray bytes = R"({"format": "tsuzuripo-letter", "version": 1, "body": "本文")";
+    if (!keys.isEmpty())
+        bytes += ", " + keys;
+    return bytes + "}";
+}
+
+const QStringList envelopeKeys{u"addressee_postcode"_s, u"addressee_address"_s,
+                               u"sender_postcode"_s, u"sender_address"_s, u"envelope"_s};
+
 } // namespace
 
 class TestEnvelope : public QObject {
@@ -48,6 +60,10 @@ private slots:
     void unknownDraftValues();
     void frames_data();
     void frames();
+    void draftKeys_data();
+    void draftKeys();
+    void draftKeysRoundTrip();
+    void draftWithoutThemStaysTheSame();
 };
 
 void TestEnvelope::postcodeRead_data()
@@ -256,6 +272,139 @@ void TestEnvelope::frames()
         QVERIFY2(!drawn.intersects(frames.stampCorner), qPrintable(u"box %1"_s.arg(i + 1)));
         QVERIFY2(page.contains(drawn), qPrintable(u"box %1"_s.arg(i + 1)));
     }
+}
+
+void TestEnvelope::draftKeys_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("addresseePostcode");
+    QTest::addColumn<QString>("addresseeAddress");
+    QTest::addColumn<QString>("senderPostcode");
+    QTest::addColumn<QString>("senderAddress");
+    QTest::addColumn<Envelope>("envelope");
+    QTest::addColumn<QString>("errorHas"); // empty when accepted
+
+    const auto accepted = [](const char *name, const QByteArray &keys, const QString &to,
+                             const QString &toAddress, const QString &from,
+                             const QString &fromAddress, Envelope envelope) {
+        QTest::newRow(name) << keys << to << toAddress << from << fromAddress << envelope
+                            << QString();
+    };
+    const auto refused = [](const char *name, const QByteArray &keys, const QString &errorHas) {
+        QTest::newRow(name) << keys << QString() << QString() << QString() << QString()
+                            << defaultEnvelope << errorHas;
+    };
+    accepted("none of the keys: no address, 長形3号", {}, {}, {}, {}, {}, Envelope::Chou3);
+    accepted(
+        "every key",
+        R"("addressee_postcode": "100-0005", "addressee_address": "東京都千代田区丸の内1-2-3\n丸の内ビル5階\n株式会社山田商事\n営業部", )"
+        R"("sender_postcode": "0600001", "sender_address": "札幌市中央区北1条西2丁目", "envelope": "chou4")",
+        u"1000005"_s, u"東京都千代田区丸の内1-2-3\n丸の内ビル5階\n株式会社山田商事\n営業部"_s,
+        u"0600001"_s, u"札幌市中央区北1条西2丁目"_s, Envelope::Chou4);
+    accepted("full-width postal code kept as its digits",
+             R"("addressee_postcode": "１２３－４５６７")", u"1234567"_s, {}, {}, {},
+             Envelope::Chou3);
+    accepted("blank postal code is none", R"("sender_postcode": " ")", {}, {}, {}, {},
+             Envelope::Chou3);
+    accepted("postcard", R"("envelope": "hagaki")", {}, {}, {}, {}, Envelope::Hagaki);
+    accepted("長形3号 named", R"("envelope": "chou3")", {}, {}, {}, {}, Envelope::Chou3);
+
+    refused("addressee postal code of six digits", R"("addressee_postcode": "123456")",
+            u"宛先の郵便番号（addressee_postcode）は数字7桁です"_s);
+    refused("sender postal code with 〒", R"("sender_postcode": "〒123-4567")",
+            u"差出人の郵便番号（sender_postcode）には〒を付けず"_s);
+    refused("postal code with a letter", R"("addressee_postcode": "123-45a7")",
+            u"addressee_postcode）に数字とハイフンのほかの文字（「a」）"_s);
+    refused("postal code hyphen misplaced", R"("sender_postcode": "1234-567")",
+            u"sender_postcode）のハイフン"_s);
+    refused("postal code as a number", R"("addressee_postcode": 1234567)",
+            u"宛先の郵便番号（addressee_postcode）の値が文字列ではありません"_s);
+    refused("address as an array of lines", R"("addressee_address": ["東京都", "千代田区"])",
+            u"宛先の住所（addressee_address）の値が文字列ではありません"_s);
+    refused("sender address with a lone surrogate", R"("sender_address": "\udc00")",
+            u"差出人の住所（sender_address）に文字として読めない値"_s);
+    refused("unknown envelope", R"("envelope": "chou2")",
+            u"封筒（envelope）は\"chou3\"か\"chou4\"か\"hagaki\"でなければなりません"_s);
+    refused("envelope by its Japanese name", R"("envelope": "長形3号")", u"封筒（envelope）"_s);
+    refused("envelope in capitals", R"("envelope": "Chou3")", u"封筒（envelope）"_s);
+    refused("envelope as null", R"("envelope": null)", u"封筒（envelope）の値が文字列"_s);
+}
+
+void TestEnvelope::draftKeys()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, addresseePostcode);
+    QFETCH(QString, addresseeAddress);
+    QFETCH(QString, senderPostcode);
+    QFETCH(QString, senderAddress);
+    QFETCH(Envelope, envelope);
+    QFETCH(QString, errorHas);
+
+    const DraftRead read = fromJson(draft(keys));
+    if (!errorHas.isEmpty()) {
+        QVERIFY(!read.letter);
+        QVERIFY2(read.error.contains(errorHas), qPrintable(read.error));
+        QVERIFY2(!read.error.contains(u'\n'), qPrintable(read.error));
+        return;
+    }
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(read.letter->addresseePostcode, addresseePostcode);
+    QCOMPARE(read.letter->addresseeAddress, addresseeAddress);
+    QCOMPARE(read.letter->senderPostcode, senderPostcode);
+    QCOMPARE(read.letter->senderAddress, senderAddress);
+    QCOMPARE(read.letter->envelope, envelope);
+    QCOMPARE(read.letter->body, u"本文"_s);
+}
+
+void TestEnvelope::draftKeysRoundTrip()
+{
+    Letter letter;
+    letter.addressee = u"山田太郎"_s;
+    letter.addresseePostcode = u"1000005"_s;
+    letter.addresseeAddress = u"東京都千代田区丸の内1-2-3\n株式会社山田商事"_s;
+    letter.senderPostcode = u"0600001"_s;
+    letter.senderAddress = u"札幌市中央区北1条西2丁目"_s;
+    for (const EnvelopeKind &kind : envelopeKinds()) {
+        letter.envelope = kind.envelope;
+        const QByteArray bytes = toJson(letter);
+        const DraftRead read = fromJson(bytes);
+        QVERIFY2(read.letter, qPrintable(read.error));
+        QVERIFY(*read.letter == letter);
+        QCOMPARE(toJson(*read.letter), bytes);
+        // The default envelope is the one key of them a letter with an address may leave out.
+        for (const QString &key : envelopeKeys)
+            QCOMPARE(bytes.contains(u"\"%1\":"_s.arg(key).toUtf8()),
+                     key != u"envelope" || kind.envelope != defaultEnvelope);
+    }
+}
+
+void TestEnvelope::draftWithoutThemStaysTheSame()
+{
+    // As written by the version before the envelope.
+    const QByteArray before = R"({
+    "addressee": "山田太郎",
+    "body": "本文",
+    "closing": "敬具",
+    "closing_words": "",
+    "date": "2026-12-20",
+    "format": "tsuzuripo-letter",
+    "greeting": "",
+    "honorific": "様",
+    "layout": "vertical",
+    "opening": "拝啓",
+    "paper": "B5",
+    "postscript": "",
+    "season": "",
+    "sender": "鈴木一郎",
+    "transition": "",
+    "version": 1
+}
+)";
+    const DraftRead read = fromJson(before);
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(toJson(*read.letter), before);
+    QCOMPARE(read.letter->envelope, defaultEnvelope);
+    QVERIFY(read.letter->addresseeAddress.isEmpty() && read.letter->senderPostcode.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEnvelope)

@@ -842,7 +842,7 @@ void TypesetTest::rulesBetweenColumns()
     QFETCH(Direction, direction);
     const bool vertical = direction == Direction::Vertical;
     typeset::Settings s = grid(3, 6);
-    const letter::Letter l = plain(u"あいうえおかきくけこさし"_s, direction);
+    letter::Letter l = plain(u"あいうえおかきくけこさし"_s, direction);
     const typeset::Document doc = typeset::layOut(l, s);
     const QList<QLineF> &rules = doc.pages[0].rules;
     QCOMPARE(rules.size(), doc.lines + 1);
@@ -862,17 +862,17 @@ void TypesetTest::rulesBetweenColumns()
         }
     }
 
-    s.rules = false;
+    l.rules = false;
     QVERIFY(typeset::layOut(l, s).pages[0].rules.isEmpty());
-    QVERIFY(typeset::Settings().rules); // on by default
+    QVERIFY(letter::Letter().rules); // on by default
 }
 
 void TypesetTest::paintsIntoAnyTarget()
 {
     letter::Letter l = plain(u"あいうえおかきくけこ"_s);
+    l.rules = false;
     typeset::Settings s;
     s.face = m_face;
-    s.rules = false;
     const typeset::Document doc = typeset::layOut(l, s);
     // Half the page's size in points, as a small preview would be.
     QImage image(doc.pageSize.toSize() / 2, QImage::Format_RGB32);

@@ -1,0 +1,22 @@
+#pragma once
+// The letter's address on its envelope or postcard, set by the page's own engine: the front (表)
+// with the addressee, and an envelope's back (裏) with the sender and the date. The same Document
+// as the letter's, so the preview, the printer and the PDF draw it as they draw the letter.
+#include "typeset/typeset.h"
+
+namespace typeset {
+
+// The lines of an address as they are set: split at LF, CR LF or CR, trimmed, blank ones dropped.
+QStringList addressLines(QStringView address);
+
+// Which of the addressee's lines are the company and department: the last lines from the first
+// after the first line that holds no digit (ASCII or full-width). A building with a room number
+// keeps to the address; one without reads as a company, beside the name.
+qsizetype companyStart(const QStringList &lines);
+
+// The letter's envelope (letter.envelope): its front then its back, or the postcard's one side,
+// the page the envelope's size. The text is the address in reading order; the title the addressee
+// with its 敬称 (a company without a name takes 御中), the author the sender.
+Document layOutEnvelope(const letter::Letter &letter, const Settings &settings);
+
+} // namespace typeset

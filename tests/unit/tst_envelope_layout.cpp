@@ -1,0 +1,473 @@
+// The envelope and the postcard as the engine sets them: where the postal code, the address, the
+// name and the sender land on each side, in millimetres, and what the text says.
+#include "letter/envelope.h"
+#include "typeset/envelope.h"
+#include "typeset/face.h"
+#include "typeset/paint.h"
+
+#include <QPainterPath>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+using letter::Envelope;
+using typeset::Document;
+using typeset::Glyph;
+
+Q_DECLARE_METATYPE(letter::Envelope)
+
+namespace {
+
+constexpr qreal mm = 25.4 / 72; // mm per point
+
+std::shared_ptr<const typeset::Face> face()
+{
+    static const std::shared_ptr<const typeset::Face> f = typeset::Face::open();
+    return f;
+}
+
+letter::Letter addressed(Envelope envelope)
+{
+    letter::Letter l;
+    l.envelope = envelope;
+    l.date = QDate(2026, 12, 20);
+    l.addressee = u"山田太郎"_s;
+    l.honorific = u"様"_s;
+    l.addresseePostcode = u"1000005"_s;
+    l.addresseeAddress =
+        u"東京都千代田区丸の内1丁目2-3\n丸の内ビル501号室\n株式会社山田商事\n営業部"_s;
+    l.sender = u"鈴木一郎"_s;
+    l.senderPostcode = u"0600001"_s;
+    l.senderAddress = u"札幌市中央区北1条西2丁目3-4"_s;
+    return l;
+}
+
+Document set(const letter::Letter &l, bool frames = false)
+{
+    typeset::Settings settings;
+    settings.face = face();
+    settings.postcodeFrames = frames;
+    return typeset::layOutEnvelope(l, settings);
+}
+
+// The paragraph (line of the text) each glyph comes from, as its text.
+QString paragraphOf(const Document &doc, const Glyph &g)
+{
+    const qsizetype start = g.source > 0 ? doc.text.lastIndexOf(u'\n', g.source - 1) + 1 : 0;
+    return doc.text.mid(start, doc.text.indexOf(u'\n', g.source) - start);
+}
+
+// The glyph's em box, in mm: its advance wide (a full-width character's is its em), from the em's
+// top to its foot.
+QRectF emBox(const Glyph &g)
+{
+    const typeset::Face::Private &f = face()->d();
+    QRawFont raw = f.raw;
+    raw.setPixelSize(g.size);
+    const qreal advance = raw.advancesForGlyphIndexes(QList<quint32>{g.id}).value(0).x();
+    return QRectF(g.position.x() * mm, (g.position.y() - f.ascent * g.size) * mm, advance * mm,
+                  g.size * mm);
+}
+
+// Its ink, in mm.
+QRectF inkBox(const Glyph &g)
+{
+    QRawFont raw = face()->d().raw;
+    raw.setPixelSize(g.size);
+    const QRectF ink = raw.pathForGlyph(g.id).boundingRect().translated(g.position);
+    return QRectF(ink.topLeft() * mm, ink.size() * mm);
+}
+
+QList<Glyph> glyphsOf(const Document &doc, int page, const QString &paragraph)
+{
+    QList<Glyph> out;
+    for (const Glyph &g : doc.pages.value(page).glyphs)
+        if (paragraphOf(doc, g) == paragraph)
+            out.append(g);
+    return out;
+}
+
+QRectF boxOf(const QList<Glyph> &glyphs)
+{
+    QRectF box;
+    for (const Glyph &g : glyphs)
+        box = box.isNull() ? emBox(g) : box.united(emBox(g));
+    return box;
+}
+
+QString named(const QRectF &r)
+{
+    return u"(%1, %2)–(%3, %4) mm"_s.arg(r.left(), 0, 'f', 2)
+        .arg(r.top(), 0, 'f', 2)
+        .arg(r.right(), 0, 'f', 2)
+        .arg(r.bottom(), 0, 'f', 2);
+}
+
+void kinds()
+{
+    QTest::addColumn<Envelope>("envelope");
+    for (const letter::EnvelopeKind &kind : letter::envelopeKinds())
+        QTest::newRow(kind.name.toUtf8().constData()) << kind.envelope;
+}
+
+} // namespace
+
+class TestEnvelopeLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void digitsInTheirFrames_data();
+    void digitsInTheirFrames();
+    void drawnFrames_data();
+    void drawnFrames();
+    void front_data();
+    void front();
+    void sender_data();
+    void sender();
+    void textInReadingOrder_data();
+    void textInReadingOrder();
+    void longLinesBreakInsideTheirRoom_data();
+    void longLinesBreakInsideTheirRoom();
+    void companyWithoutName();
+    void companyLines_data();
+    void companyLines();
+    void emptyLetter_data();
+    void emptyLetter();
+};
+
+void TestEnvelopeLayout::initTestCase()
+{
+    QVERIFY2(face()->isValid(), qPrintable(face()->error()));
+}
+
+void TestEnvelopeLayout::digitsInTheirFrames_data()
+{
+    kinds();
+}
+
+void TestEnvelopeLayout::digitsInTheirFrames()
+{
+    QFETCH(Envelope, envelope);
+    const letter::PostcodeFrames frames = letter::postcodeFrames(envelope);
+    for (const QString &code : {u"1000005"_s, u"8888888"_s, u"0123456"_s, u"9797979"_s}) {
+        letter::Letter l = addressed(envelope);
+        l.addresseePostcode = code;
+        const Document doc = set(l, true);
+        const QList<Glyph> digits = glyphsOf(doc, 0, code);
+        QCOMPARE(digits.size(), 7);
+        for (int i = 0; i < 7; ++i) {
+            const Glyph &g = digits[i];
+            QCOMPARE(doc.text[g.source], code[i]);
+            QCOMPARE(g.rotation, 0);
+            const QRectF box = frames.boxes[size_t(i)];
+            const QRectF em = emBox(g);
+            const QRectF ink = inkBox(g);
+            const QString where = u"%1, digit %2: em %3, ink %4, box %5"_s.arg(code).arg(i + 1).arg(
+                named(em), named(ink), named(box));
+            QVERIFY2(box.contains(em), qPrintable(where));
+            // Centred, and clear of the lines by more than the post's tolerance of print.
+            QVERIFY2(qAbs(ink.center().x() - box.center().x()) < 0.3, qPrintable(where));
+            QVERIFY2(qAbs(em.center().y() - box.center().y()) < 0.05, qPrintable(where));
+            QVERIFY2(box.adjusted(0.5, 0.5, -0.5, -0.5).contains(ink), qPrintable(where));
+        }
+    }
+}
+
+void TestEnvelopeLayout::drawnFrames_data()
+{
+    kinds();
+}
+
+void TestEnvelopeLayout::drawnFrames()
+{
+    QFETCH(Envelope, envelope);
+    const letter::PostcodeFrames frames = letter::postcodeFrames(envelope);
+    QVERIFY(set(addressed(envelope)).pages.first().strokes.isEmpty());
+    const Document doc = set(addressed(envelope), true);
+    const QList<typeset::Stroke> strokes = doc.pages.first().strokes;
+    QCOMPARE(strokes.size(), 8); // seven boxes and the hyphen
+    for (int i = 0; i < 7; ++i) {
+        const typeset::Stroke &s = strokes[i];
+        QVERIFY(s.closed);
+        QCOMPARE(s.colour, qRgb(0xeb, 0x61, 0x01));
+        const qreal line = i < 3 ? frames.upperLine : frames.lowerLine;
+        QVERIFY2(qAbs(s.width * mm - line) < 1e-9, qPrintable(QString::number(s.width * mm)));
+        // The line's inner edge is the box: the post measures the box inside its lines.
+        const QRectF path = s.points.boundingRect();
+        const QRectF inner(path.topLeft() * mm, path.size() * mm);
+        const QRectF box = frames.boxes[size_t(i)];
+        const qreal half = line / 2;
+        QVERIFY2(qAbs(inner.left() + half - box.left()) < 1e-6 &&
+                     qAbs(inner.right() - half - box.right()) < 1e-6 &&
+                     qAbs(inner.top() + half - box.top()) < 1e-6 &&
+                     qAbs(inner.bottom() - half - box.bottom()) < 1e-6,
+                 qPrintable(named(inner) + u" for "_s + named(box)));
+    }
+    const typeset::Stroke &hyphen = strokes[7];
+    QVERIFY(!hyphen.closed);
+    QCOMPARE(hyphen.points.size(), 2);
+    QCOMPARE(QLineF(hyphen.points[0] * mm, hyphen.points[1] * mm).center(), frames.hyphen.center());
+    // Drawn or not, the text stays the address.
+    QCOMPARE(doc.text, set(addressed(envelope)).text);
+}
+
+void TestEnvelopeLayout::front_data()
+{
+    kinds();
+}
+
+void TestEnvelopeLayout::front()
+{
+    QFETCH(Envelope, envelope);
+    const letter::EnvelopeKind &kind = letter::envelopeKind(envelope);
+    const letter::PostcodeFrames frames = letter::postcodeFrames(envelope);
+    const Document doc = set(addressed(envelope));
+    QCOMPARE(doc.pages.size(), kind.hasBack ? 2 : 1);
+    QCOMPARE(doc.pageSize * mm, kind.size);
+    QCOMPARE(doc.title, u"山田太郎様"_s);
+    QCOMPARE(doc.author, u"鈴木一郎"_s);
+
+    const QList<Glyph> name = glyphsOf(doc, 0, u"山田太郎様"_s);
+    QCOMPARE(name.size(), 5);
+    const QRectF nameBox = boxOf(name);
+    // The middle column, its 敬称 at its foot.
+    QVERIFY2(qAbs(nameBox.center().x() - kind.size.width() / 2) < 0.5, qPrintable(named(nameBox)));
+    QCOMPARE(doc.text[name.last().source], u'様');
+    for (const Glyph &g : name)
+        QCOMPARE(emBox(g).left(), nameBox.left());
+    const qreal nameSize = name.first().size;
+
+    const QRectF frameBottom = frames.boxes[0].adjusted(0, 0, 0, frames.lowerLine);
+    const QRectF stamp = frames.stampCorner;
+    const QRectF page({0, 0}, kind.size);
+    const QString firstLine = u"東京都千代田区丸の内一丁目二‐三"_s;
+    qreal firstTop = 1e9, secondTop = 1e9, companyTop = 1e9;
+    for (const Glyph &g : doc.pages.first().glyphs) {
+        const QString paragraph = paragraphOf(doc, g);
+        const QRectF em = emBox(g);
+        const QString where = paragraph + u" "_s + named(em);
+        QVERIFY2(!em.intersects(stamp), qPrintable(where));
+        QVERIFY2(page.contains(em), qPrintable(where));
+        if (paragraph == u"1000005" || paragraph == u"山田太郎様")
+            continue;
+        QVERIFY2(g.size < nameSize, qPrintable(where));
+        if (paragraph.startsWith(u"札幌") || paragraph == u"鈴木一郎" || paragraph == u"060-0001") {
+            QVERIFY(!kind.hasBack);
+            QVERIFY2(em.right() < nameBox.left(), qPrintable(where));
+            continue;
+        }
+        // The address and the company right of the name, below the frames.
+        QVERIFY2(em.left() > nameBox.right(), qPrintable(where));
+        QVERIFY2(em.top() > frameBottom.bottom(), qPrintable(where));
+        qreal &top = paragraph == firstLine                 ? firstTop
+                     : paragraph == u"丸の内ビル五〇一号室" ? secondTop
+                                                            : companyTop;
+        top = std::min(top, em.top());
+    }
+    // The building lower than the first line, the company lower still, in columns of its own.
+    QVERIFY2(firstTop < secondTop && secondTop < companyTop,
+             qPrintable(u"%1 %2 %3"_s.arg(firstTop).arg(secondTop).arg(companyTop)));
+    const auto right = [&doc](const QString &paragraph) {
+        return boxOf(glyphsOf(doc, 0, paragraph)).right();
+    };
+    QVERIFY(right(firstLine) > right(u"丸の内ビル五〇一号室"_s));
+    QVERIFY(right(u"丸の内ビル五〇一号室"_s) > right(u"株式会社山田商事"_s));
+    QVERIFY(right(u"株式会社山田商事"_s) > right(u"営業部"_s));
+    QVERIFY(boxOf(glyphsOf(doc, 0, u"営業部"_s)).left() > nameBox.right());
+}
+
+void TestEnvelopeLayout::sender_data()
+{
+    kinds();
+}
+
+void TestEnvelopeLayout::sender()
+{
+    QFETCH(Envelope, envelope);
+    const letter::EnvelopeKind &kind = letter::envelopeKind(envelope);
+    const Document doc = set(addressed(envelope));
+    const int page = kind.hasBack ? 1 : 0;
+    const QRectF address = boxOf(glyphsOf(doc, page, u"札幌市中央区北一条西二丁目三‐四"_s));
+    const QRectF name = boxOf(glyphsOf(doc, page, u"鈴木一郎"_s));
+    const QRectF code = boxOf(glyphsOf(doc, page, u"060-0001"_s));
+    const QString where = named(address) + u" "_s + named(name) + u" "_s + named(code);
+    QVERIFY2(!address.isNull() && !name.isNull() && !code.isNull(), qPrintable(where));
+    const QRectF sender = address.united(name);
+    const qreal seam = kind.size.width() / 2;
+
+    // Name left of the address, a size larger, both at the same foot.
+    QVERIFY2(name.right() <= address.left(), qPrintable(where));
+    QVERIFY(glyphsOf(doc, page, u"鈴木一郎"_s).first().size >
+            glyphsOf(doc, page, u"札幌市中央区北一条西二丁目三‐四"_s).first().size);
+    QVERIFY2(qAbs(name.bottom() - address.bottom()) < 0.5, qPrintable(where));
+    // The postal code's digits level and evenly spaced.
+    const QList<Glyph> digits = glyphsOf(doc, page, u"060-0001"_s);
+    QCOMPARE(digits.size(), 8);
+    for (int i = 1; i < digits.size(); ++i) {
+        QCOMPARE(emBox(digits[i]).center().y(), emBox(digits[0]).center().y());
+        QVERIFY(qAbs((emBox(digits[i]).center().x() - emBox(digits[i - 1]).center().x()) -
+                     (emBox(digits[1]).center().x() - emBox(digits[0]).center().x())) < 1e-6);
+    }
+
+    if (kind.hasBack) {
+        // Left of the seam, the postal code above; the date at the upper left.
+        QVERIFY2(sender.right() < seam && code.right() < seam, qPrintable(where));
+        QVERIFY2(sender.bottom() > kind.size.height() - 12, qPrintable(where));
+        QVERIFY2(code.bottom() < sender.top(), qPrintable(where));
+        const QRectF date = boxOf(glyphsOf(doc, 1, u"令和八年十二月二十日"_s));
+        QVERIFY2(date.right() < sender.left() || date.bottom() < code.top(),
+                 qPrintable(named(date)));
+        QVERIFY2(date.left() < 10 && date.top() < 20 && date.bottom() < kind.size.height() / 2,
+                 qPrintable(named(date)));
+        QVERIFY(glyphsOf(doc, 0, u"鈴木一郎"_s).isEmpty());
+    } else {
+        // At the lower left, smaller than the addressee's address, the postal code below.
+        const QRectF addressee = boxOf(glyphsOf(doc, 0, u"山田太郎様"_s));
+        QVERIFY2(sender.right() < addressee.left() && code.right() < addressee.left(),
+                 qPrintable(where));
+        QVERIFY2(code.top() > sender.bottom() && code.bottom() > kind.size.height() - 12,
+                 qPrintable(where));
+        QVERIFY2(sender.top() > kind.size.height() / 3, qPrintable(where));
+        QVERIFY(glyphsOf(doc, 0, u"札幌市中央区北一条西二丁目三‐四"_s).first().size <
+                glyphsOf(doc, 0, u"東京都千代田区丸の内一丁目二‐三"_s).first().size);
+        QVERIFY(glyphsOf(doc, 0, u"令和八年十二月二十日"_s).isEmpty());
+    }
+}
+
+void TestEnvelopeLayout::textInReadingOrder_data()
+{
+    QTest::addColumn<Envelope>("envelope");
+    QTest::addColumn<QString>("text");
+    const QString front = u"1000005\n東京都千代田区丸の内一丁目二‐三\n丸の内ビル五〇一号室\n"
+                          u"株式会社山田商事\n営業部\n山田太郎様\n"_s;
+    const QString back =
+        u"060-0001\n札幌市中央区北一条西二丁目三‐四\n鈴木一郎\n令和八年十二月二十日\n"_s;
+    QTest::newRow("長形3号: front, then the back") << Envelope::Chou3 << front + back;
+    QTest::newRow("長形4号: front, then the back") << Envelope::Chou4 << front + back;
+    QTest::newRow("はがき: the sender below, the postal code last")
+        << Envelope::Hagaki << front + u"札幌市中央区北一条西二丁目三‐四\n鈴木一郎\n060-0001\n"_s;
+}
+
+void TestEnvelopeLayout::textInReadingOrder()
+{
+    QFETCH(Envelope, envelope);
+    QFETCH(QString, text);
+    const Document doc = set(addressed(envelope));
+    QCOMPARE(doc.text, text);
+    // The glyphs go in that order, so the PDF's text does too.
+    QString read;
+    int last = -1;
+    for (const typeset::Page &page : doc.pages)
+        for (const Glyph &g : page.glyphs) {
+            QVERIFY2(g.source > last, qPrintable(read));
+            read += doc.text[g.source];
+            last = g.source;
+        }
+    QCOMPARE(read, QString(text).remove(u'\n'));
+}
+
+void TestEnvelopeLayout::longLinesBreakInsideTheirRoom_data()
+{
+    kinds();
+}
+
+void TestEnvelopeLayout::longLinesBreakInsideTheirRoom()
+{
+    QFETCH(Envelope, envelope);
+    const letter::EnvelopeKind &kind = letter::envelopeKind(envelope);
+    letter::Letter l = addressed(envelope);
+    const QString longLine = u"北海道札幌市中央区北一条西二丁目三番地四号札幌中央ビルディング東館"
+                             u"二十五階総合受付気付"_s;
+    l.addresseeAddress = longLine + u"\nグランドメゾン札幌中央弐番館1501号室"_s;
+    l.addressee = u"山田太郎左衛門之助"_s;
+    const Document doc = set(l);
+    const QRectF name = boxOf(glyphsOf(doc, 0, u"山田太郎左衛門之助様"_s));
+    const QList<Glyph> line = glyphsOf(doc, 0, longLine);
+    // Every character set, in more than one column, none past the page's foot nor into the name.
+    QCOMPARE(line.size(), longLine.size());
+    QSet<qreal> columns;
+    for (const Glyph &g : line) {
+        const QRectF em = emBox(g);
+        columns.insert(std::round(em.center().x() * 10));
+        QVERIFY2(em.left() > name.right() && em.bottom() < kind.size.height() &&
+                     !em.intersects(letter::postcodeFrames(envelope).stampCorner),
+                 qPrintable(named(em)));
+    }
+    QVERIFY2(columns.size() > 1, qPrintable(QString::number(columns.size())));
+}
+
+void TestEnvelopeLayout::companyWithoutName()
+{
+    letter::Letter l = addressed(Envelope::Chou3);
+    l.addressee.clear();
+    const Document doc = set(l);
+    QCOMPARE(doc.title, u"営業部御中"_s);
+    const QRectF name = boxOf(glyphsOf(doc, 0, u"営業部御中"_s));
+    const QRectF company = boxOf(glyphsOf(doc, 0, u"株式会社山田商事"_s));
+    QVERIFY2(qAbs(name.center().x() - 60) < 0.5, qPrintable(named(name)));
+    QVERIFY2(company.left() > name.right(), qPrintable(named(company)));
+    QVERIFY(!doc.text.contains(u'様'));
+
+    // A name with no company keeps its own 敬称; no name and no company leaves the column empty.
+    l.addresseeAddress = u"東京都千代田区丸の内1-2-3"_s;
+    QVERIFY(!set(l).text.contains(u"御中"));
+}
+
+void TestEnvelopeLayout::companyLines_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("company");
+
+    QTest::newRow("one line") << u"東京都千代田区丸の内1-2-3"_s
+                              << QStringList{u"東京都千代田区丸の内1-2-3"_s} << 1;
+    QTest::newRow("building with a room number stays in the address")
+        << u"東京都港区芝公園4-2-8\r\n芝公園ビル３階"_s
+        << QStringList{u"東京都港区芝公園4-2-8"_s, u"芝公園ビル３階"_s} << 2;
+    QTest::newRow("company and department after the address")
+        << u"大阪市北区梅田1-1\n梅田ビル12F\n株式会社山田商事\n営業部"_s
+        << QStringList{u"大阪市北区梅田1-1"_s, u"梅田ビル12F"_s, u"株式会社山田商事"_s, u"営業部"_s}
+        << 2;
+    QTest::newRow("a digit after the company is still the company's")
+        << u"大阪市北区梅田1-1\n山田商事\n第2営業部"_s
+        << QStringList{u"大阪市北区梅田1-1"_s, u"山田商事"_s, u"第2営業部"_s} << 1;
+    QTest::newRow("a first line without digits is the address")
+        << u"京都市上京区御所町\n京都御所"_s << QStringList{u"京都市上京区御所町"_s, u"京都御所"_s}
+        << 1;
+    QTest::newRow("blank lines and blanks around dropped")
+        << u"\n  東京都1-1　\r\r\n 株式会社 \n"_s << QStringList{u"東京都1-1"_s, u"株式会社"_s}
+        << 1;
+    QTest::newRow("empty") << QString() << QStringList{} << 0;
+}
+
+void TestEnvelopeLayout::companyLines()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, lines);
+    QFETCH(int, company);
+    QCOMPARE(typeset::addressLines(address), lines);
+    QCOMPARE(typeset::companyStart(lines), company);
+}
+
+void TestEnvelopeLayout::emptyLetter_data()
+{
+    kinds();
+}
+
+void TestEnvelopeLayout::emptyLetter()
+{
+    QFETCH(Envelope, envelope);
+    letter::Letter l;
+    l.envelope = envelope;
+    const Document doc = set(l, true);
+    QCOMPARE(doc.pages.size(), letter::envelopeKind(envelope).hasBack ? 2 : 1);
+    QCOMPARE(doc.text, QString());
+    QCOMPARE(doc.pages.first().strokes.size(), 8);
+    QCOMPARE(typeset::unprintable(doc), QString());
+    QVERIFY(typeset::pdfBytes(doc).startsWith("%PDF-"));
+    QCOMPARE(typeset::pageLayout(doc).pageSize().size(QPageSize::Millimeter),
+             letter::envelopeKind(envelope).size);
+}
+
+QTEST_MAIN(TestEnvelopeLayout)
+#include "tst_envelope_layout.moc"
