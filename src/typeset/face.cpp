@@ -177,6 +177,18 @@ cairo_font_face_t *Face::Private::pdfFace() const
     return m_pdfFace;
 }
 
+QRawFont Face::Private::sized(qreal pixelSize) const
+{
+    const std::lock_guard lock(m_sizesMutex);
+    auto it = m_sizes.find(pixelSize);
+    if (it == m_sizes.end()) {
+        QRawFont font = raw;
+        font.setPixelSize(pixelSize);
+        it = m_sizes.emplace(pixelSize, std::move(font)).first;
+    }
+    return it->second;
+}
+
 Face::Face(std::unique_ptr<Private> d) : m_d(std::move(d)) {}
 Face::~Face() = default;
 

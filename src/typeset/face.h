@@ -5,6 +5,7 @@
 
 #include <QRawFont>
 #include <hb.h>
+#include <map>
 #include <mutex>
 
 typedef struct _cairo_font_face cairo_font_face_t;
@@ -26,9 +27,15 @@ struct Face::Private {
     // needs it.
     cairo_font_face_t *pdfFace() const;
 
+    // raw at one pixel size. Each size is a font engine of its own, with the glyphs it has drawn
+    // cached inside: kept for the face's life, a page painted again draws from that cache.
+    QRawFont sized(qreal pixelSize) const;
+
     ~Private();
 
 private:
+    mutable std::mutex m_sizesMutex;
+    mutable std::map<qreal, QRawFont> m_sizes;
     mutable std::once_flag m_pdfOnce;
     mutable cairo_font_face_t *m_pdfFace = nullptr;
 };
