@@ -1,4 +1,5 @@
-// In-process figures of the letter pad: one keystroke in 本文, from the key to the repainted
+// In-process figures of the letter pad: its peak memory once the first pages are laid out, and
+// one keystroke in 本文, from the key to the repainted
 // window with its plain text and its pages laid out again, which must fit in one frame (16 ms).
 // Letters of 2,000 and of 50,000 characters, the long one in paragraphs and in one, and one
 // holding a 100,000-letter Latin run.
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -16,9 +18,27 @@ class Bench : public QObject {
     Q_OBJECT
 
 private slots:
+    void memoryAtTheFirstLayout();
     void keystrokeInALongLetter_data();
     void keystrokeInALongLetter();
 };
+
+// First, while the process has shown no other window: the page face opens at the first layout,
+// and what it reads of its font file counts here.
+void Bench::memoryAtTheFirstLayout()
+{
+    pad::PadWindow window([] { return QDate(2026, 12, 20); }, QString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *pages = window.findChild<pad::PagePreview *>(QStringLiteral("pagePreview"));
+    QTRY_VERIFY(pages->document().face);
+    QCoreApplication::processEvents();
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:") || line.startsWith("VmRSS:"))
+            qInfo("at the first layout, %s", line.simplified().constData());
+}
 
 void Bench::keystrokeInALongLetter_data()
 {
