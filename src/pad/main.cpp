@@ -6,11 +6,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -29,6 +33,51 @@ void quietQt()
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 }
+
+// The pad's own texts are Japanese. In the desktop's face, often a Latin one, each of them
+// sends Qt through fontconfig's fallback search; in a Japanese face at the desktop's size they
+// need none. One face, not a list: Qt searches the fallbacks of a list at once. Merging stays
+// on, for what the writer types that the face lacks.
+void useJapaneseFace()
+{
+    for (const QString &family : {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                                  QStringLiteral("IPAGothic")}) {
+        if (QFontDatabase::hasFamily(family)) {
+            QFont font = QApplication::font();
+            font.setFamily(family);
+            QApplication::setFont(font);
+            return;
+        }
+    }
+}
+
+// Runs `then` once `window` has put its first frame on the screen.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget *window, std::function<void()> then)
+        : QObject(window), m_then(std::move(then))
+    {
+        window->winId();
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // The frame is painted while the expose is handled; a timer runs after it.
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 } // namespace
 
@@ -85,12 +134,17 @@ int main(int argc, char **argv)
         QCoreApplication::installTranslator(&qtTexts);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ツヅリポ 便箋"));
     QGuiApplication::setDesktopFileName(QStringLiteral(TSUZURIPO_PAD_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TSUZURIPO_APP_ID)));
+    useJapaneseFace();
     parser.process(application);
 
     pad::PadWindow window(&QDate::currentDate, pad::Recovery::defaultDirectory(),
                           pad::Recovery::fallbackDirectory());
     window.show();
+    // The icon theme is searched folder by folder, an eighth of the first frame's work: the
+    // window takes its icon once it is on the screen.
+    new AfterFirstFrame(&window, [] {
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TSUZURIPO_APP_ID)));
+    });
     if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
         app::quitAfterFirstFrame(&window);
     const QStringList drafts = parser.positionalArguments();

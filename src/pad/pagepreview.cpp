@@ -2,6 +2,7 @@
 
 #include "typeset/paint.h"
 
+#include <QPageSize>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -15,8 +16,25 @@ constexpr int margin = 12; // around and between the pages, in pixels
 
 QSizeF paperSize(const typeset::Document &document)
 {
-    // Before the first layout the document has no size yet: JIS B5 portrait, in points.
-    return document.pageSize.isEmpty() ? QSizeF(515.9, 728.5) : document.pageSize;
+    if (!document.pageSize.isEmpty())
+        return document.pageSize;
+    // Not laid out yet: the sheet its paper will be.
+    return QPageSize(document.paper == letter::Paper::A4 ? QPageSize::A4 : QPageSize::JisB5)
+        .size(QPageSize::Point);
+}
+
+// What the painter draws of a glyph: where it came from in the text does not show.
+bool drawnAlike(const typeset::Glyph &a, const typeset::Glyph &b)
+{
+    return a.id == b.id && a.position == b.position && a.size == b.size && a.rotation == b.rotation;
+}
+
+bool drawnAlike(const typeset::Page &a, const typeset::Page &b)
+{
+    return a.rules == b.rules &&
+           std::equal(
+               a.glyphs.begin(), a.glyphs.end(), b.glyphs.begin(), b.glyphs.end(),
+               [](const typeset::Glyph &x, const typeset::Glyph &y) { return drawnAlike(x, y); });
 }
 
 } // namespace
@@ -33,12 +51,24 @@ PagePreview::PagePreview(QWidget *parent) : QWidget(parent)
 
 void PagePreview::setDocument(typeset::Document document)
 {
-    const bool resized = document.pages.size() != m_document.pages.size() ||
-                         document.pageSize != m_document.pageSize;
+    // A keystroke changes a sheet or two of many: only those are painted again.
+    const bool everySheet =
+        paperSize(document) != paperSize(m_document) || document.face != m_document.face;
+    const qsizetype before = m_document.pages.size(), after = document.pages.size();
+    QList<int> changed;
+    for (qsizetype page = 0; !everySheet && page < std::max(before, after); ++page)
+        if (page >= before || page >= after ||
+            !drawnAlike(m_document.pages[page], document.pages[page]))
+            changed.append(int(page));
     m_document = std::move(document);
-    if (resized)
+    if (everySheet || before != after)
         updateGeometry();
-    update();
+    if (everySheet) {
+        update();
+        return;
+    }
+    for (int page : changed)
+        update(pageRect(page, width()).toAlignedRect());
 }
 
 void PagePreview::setPageWidth(int pixels)

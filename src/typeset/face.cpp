@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <vector>
 #include FT_FREETYPE_H
@@ -12,19 +13,43 @@ namespace typeset {
 
 namespace {
 
-// HarfBuzz asks for tables one by one; each is copied once out of Qt's font engine, so the ids
-// it shapes are the ones QRawFont draws.
-hb_blob_t *referenceTable(hb_face_t *, hb_tag_t tag, void *userData)
+// The file fontconfig holds for the family, mapped, not read: the glyph outlines HarfBuzz and the
+// PDF never touch stay on disk. Empty when there is none, or when it is not the very font Qt
+// draws with (same head table: same checksum and dates), as for a font Qt was given in memory.
+hb_blob_t *mappedFile(const QString &family, const QRawFont &drawn, unsigned *index)
 {
-    const auto *raw = static_cast<const QRawFont *>(userData);
-    const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
-    auto *table = new QByteArray(raw->fontTable(name));
-    if (table->isEmpty()) {
-        delete table;
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    hb_blob_t *blob = nullptr;
+    FcChar8 *file = nullptr;
+    int at = 0;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_INDEX, 0, &at) == FcResultMatch && at >= 0) {
+        blob = hb_blob_create_from_file_or_fail(reinterpret_cast<const char *>(file));
+        *index = unsigned(at);
+    }
+    if (match)
+        FcPatternDestroy(match);
+    if (!blob)
+        return nullptr;
+    hb_face_t *face = hb_face_create(blob, *index);
+    hb_blob_t *head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+    unsigned length = 0;
+    const char *data = hb_blob_get_data(head, &length);
+    const bool same = length > 0 && QByteArrayView(data, length) == drawn.fontTable("head");
+    hb_blob_destroy(head);
+    hb_face_destroy(face);
+    if (!same) {
+        hb_blob_destroy(blob);
         return nullptr;
     }
-    return hb_blob_create(table->constData(), unsigned(table->size()), HB_MEMORY_MODE_READONLY,
-                          table, [](void *p) { delete static_cast<QByteArray *>(p); });
+    return blob;
 }
 
 // Every family name (any language) and the PostScript name in the font's `name` table.
@@ -59,8 +84,8 @@ QStringList ownNames(const QByteArray &table)
     return names;
 }
 
-// Qt names no font file, so the font is put together again from the tables it draws with: the
-// PDF then embeds exactly the glyphs HarfBuzz shaped.
+// Where no file is to be had, the font is put together again from the tables Qt draws with, so
+// that HarfBuzz and the PDF still use exactly the glyphs drawn.
 QByteArray sfntOf(const QRawFont &raw)
 {
     static constexpr const char *tags[] = {"BASE", "GDEF", "GPOS", "GSUB", "OS/2", "cmap", "cvt ",
@@ -101,7 +126,7 @@ QByteArray sfntOf(const QRawFont &raw)
 // What cairo's font face holds on to, freed when cairo lets the face go (its caches may keep
 // it past our own reference).
 struct FreeTypeFace {
-    QByteArray data;
+    hb_blob_t *data = nullptr;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     ~FreeTypeFace()
@@ -110,6 +135,7 @@ struct FreeTypeFace {
             FT_Done_Face(face);
         if (library)
             FT_Done_FreeType(library);
+        hb_blob_destroy(data);
     }
 };
 
@@ -121,18 +147,21 @@ Face::Private::~Private()
         cairo_font_face_destroy(m_pdfFace);
     hb_font_destroy(hbFont);
     hb_face_destroy(hbFace);
+    hb_blob_destroy(font);
 }
 
 cairo_font_face_t *Face::Private::pdfFace() const
 {
     std::call_once(m_pdfOnce, [this] {
-        if (!raw.isValid())
+        if (!font)
             return;
         auto ft = std::make_unique<FreeTypeFace>();
-        ft->data = sfntOf(raw);
+        ft->data = hb_blob_reference(font);
+        unsigned length = 0;
+        const char *data = hb_blob_get_data(font, &length);
         if (FT_Init_FreeType(&ft->library) != 0 ||
-            FT_New_Memory_Face(ft->library, reinterpret_cast<const FT_Byte *>(ft->data.constData()),
-                               FT_Long(ft->data.size()), 0, &ft->face) != 0)
+            FT_New_Memory_Face(ft->library, reinterpret_cast<const FT_Byte *>(data),
+                               FT_Long(length), FT_Long(index), &ft->face) != 0)
             return;
         cairo_font_face_t *face = cairo_ft_font_face_create_for_ft_face(ft->face, 0);
         static cairo_user_data_key_t key;
@@ -148,6 +177,18 @@ cairo_font_face_t *Face::Private::pdfFace() const
     return m_pdfFace;
 }
 
+QRawFont Face::Private::sized(qreal pixelSize) const
+{
+    const std::lock_guard lock(m_sizesMutex);
+    auto it = m_sizes.find(pixelSize);
+    if (it == m_sizes.end()) {
+        QRawFont font = raw;
+        font.setPixelSize(pixelSize);
+        it = m_sizes.emplace(pixelSize, std::move(font)).first;
+    }
+    return it->second;
+}
+
 Face::Face(std::unique_ptr<Private> d) : m_d(std::move(d)) {}
 Face::~Face() = default;
 
@@ -161,8 +202,14 @@ std::shared_ptr<const Face> Face::open(const QString &family)
         d->error = QStringLiteral("書体 %1 が見つかりません").arg(family);
         return std::shared_ptr<const Face>(new Face(std::move(d)));
     }
-    // The raw font must outlive the HarfBuzz face that reads its tables: both live in Private.
-    d->hbFace = hb_face_create_for_tables(referenceTable, &d->raw, nullptr);
+    d->font = mappedFile(family, d->raw, &d->index);
+    if (!d->font) {
+        d->index = 0;
+        auto *copy = new QByteArray(sfntOf(d->raw));
+        d->font = hb_blob_create(copy->constData(), unsigned(copy->size()), HB_MEMORY_MODE_READONLY,
+                                 copy, [](void *p) { delete static_cast<QByteArray *>(p); });
+    }
+    d->hbFace = hb_face_create(d->font, d->index);
     d->upem = int(hb_face_get_upem(d->hbFace));
     d->hbFont = hb_font_create(d->hbFace);
     hb_font_set_scale(d->hbFont, d->upem, d->upem);

@@ -1,10 +1,11 @@
 #pragma once
 // What the layout and the painter share of a Face: the raw font Qt draws with and the HarfBuzz
-// font made from the same tables.
+// font made from the same font file.
 #include "typeset/typeset.h"
 
 #include <QRawFont>
 #include <hb.h>
+#include <map>
 #include <mutex>
 
 typedef struct _cairo_font_face cairo_font_face_t;
@@ -12,7 +13,9 @@ typedef struct _cairo_font_face cairo_font_face_t;
 namespace typeset {
 
 struct Face::Private {
-    QRawFont raw; // drawn with; set to each glyph's size before drawing
+    QRawFont raw;              // drawn with; set to each glyph's size before drawing
+    hb_blob_t *font = nullptr; // the whole font file, mapped, or rebuilt from raw's tables
+    unsigned index = 0;        // of the face in that file, for a collection
     hb_face_t *hbFace = nullptr;
     hb_font_t *hbFont = nullptr; // at the face's units per em
     int upem = 0;
@@ -20,13 +23,19 @@ struct Face::Private {
     QString error;
     QString family; // as asked for and found in the font's own names, in any locale
 
-    // The same tables as a FreeType face, for cairo's PDF; made on first use, as only the PDF
+    // The same font as a FreeType face, for cairo's PDF; made on first use, as only the PDF
     // needs it.
     cairo_font_face_t *pdfFace() const;
+
+    // raw at one pixel size. Each size is a font engine of its own, with the glyphs it has drawn
+    // cached inside: kept for the face's life, a page painted again draws from that cache.
+    QRawFont sized(qreal pixelSize) const;
 
     ~Private();
 
 private:
+    mutable std::mutex m_sizesMutex;
+    mutable std::map<qreal, QRawFont> m_sizes;
     mutable std::once_flag m_pdfOnce;
     mutable cairo_font_face_t *m_pdfFace = nullptr;
 };

@@ -5,12 +5,14 @@
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
+#include <QFont>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -159,6 +161,8 @@ private slots:
     void missingFaceIsAnError();
     void faceKnownByItsOwnNames_data();
     void faceKnownByItsOwnNames();
+    void faceShapesTheFontQtDraws_data();
+    void faceShapesTheFontQtDraws();
 
 private:
     typeset::Settings grid(int lines, int cells) const
@@ -1139,6 +1143,50 @@ void TypesetTest::faceKnownByItsOwnNames()
     QCOMPARE(face->error().isEmpty(), found);
     if (found)
         QCOMPARE(face->familyName(), family);
+}
+
+// HarfBuzz reads the face from its file while Qt draws from its own engine: the ids and the
+// advances it shapes must be those of the very font drawn, in every face of a family too.
+void TypesetTest::faceShapesTheFontQtDraws_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("IPAMincho") << u"IPAMincho"_s;
+    QTest::newRow("by its Japanese name") << u"IPA明朝"_s;
+    QTest::newRow("the proportional face of the family") << u"IPAPMincho"_s;
+    QTest::newRow("a Gothic face") << u"IPAPGothic"_s;
+}
+
+void TypesetTest::faceShapesTheFontQtDraws()
+{
+    QFETCH(QString, family);
+    typeset::Settings s;
+    s.face = typeset::Face::open(family);
+    QVERIFY2(s.face->isValid(), qPrintable(s.face->error()));
+    // Latin letters of many widths, laid out at their own advances on a line of their own.
+    const QString text = u"Wilmx"_s;
+    const typeset::Document doc = typeset::layOut(plain(text, Direction::Horizontal), s);
+    QList<typeset::Glyph> glyphs;
+    for (const typeset::Glyph &g : doc.pages.value(0).glyphs)
+        if (g.source >= 0 && doc.text.mid(g.source, 1) != u"\n"_s)
+            glyphs.append(g);
+    QCOMPARE(glyphs.size(), text.size());
+
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QRawFont drawn = QRawFont::fromFont(font);
+    drawn.setPixelSize(glyphs.first().size);
+    const QList<quint32> ids = drawn.glyphIndexesForString(text);
+    const QList<QPointF> advances =
+        drawn.advancesForGlyphIndexes(ids, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        QCOMPARE(glyphs[i].id, ids[i]);
+        const qreal advance = i > 0 ? glyphs[i].offset - glyphs[i - 1].offset : 0;
+        if (i > 0)
+            QVERIFY2(
+                qAbs(advance - advances[i - 1].x()) < 0.05,
+                qPrintable(
+                    u"%1: %2, not %3"_s.arg(text[i - 1]).arg(advance).arg(advances[i - 1].x())));
+    }
 }
 
 QTEST_MAIN(TypesetTest)
