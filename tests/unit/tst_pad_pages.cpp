@@ -39,9 +39,9 @@ private:
     {
         letter::Letter l;
         l.season = text;
+        l.rules = rules;
         typeset::Settings s;
         s.face = m_face;
-        s.rules = rules;
         s.lines = lines;
         s.cells = 3;
         return typeset::layOut(l, s);
