@@ -12,23 +12,21 @@ namespace typeset {
 
 namespace {
 
-// The face at each size the page uses; Qt's font engine caches per size, so copies are cheap.
+// The face at each size the page uses, from the face's own engines so that their glyph caches
+// outlive one paint.
 class Fonts {
 public:
-    explicit Fonts(const QRawFont &raw) : m_raw(raw) {}
+    explicit Fonts(const Face::Private &face) : m_face(face) {}
     const QRawFont &at(qreal size)
     {
         auto it = m_sized.find(size);
-        if (it == m_sized.end()) {
-            QRawFont f = m_raw;
-            f.setPixelSize(size);
-            it = m_sized.emplace(size, f).first;
-        }
+        if (it == m_sized.end())
+            it = m_sized.emplace(size, m_face.sized(size)).first;
         return it->second;
     }
 
 private:
-    QRawFont m_raw;
+    const Face::Private &m_face;
     std::map<qreal, QRawFont> m_sized;
 };
 
@@ -84,7 +82,7 @@ void paintPage(QPainter &painter, const Document &document, int page, const QRec
     }
 
     painter.setPen(Qt::black);
-    Fonts fonts(document.face->d().raw);
+    Fonts fonts(document.face->d());
     // Upright glyphs of one size go in one run; turned ones are drawn each in its own frame.
     QList<quint32> ids;
     QList<QPointF> positions;
