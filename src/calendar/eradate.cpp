@@ -28,13 +28,8 @@ QString kanjiNumber(int n)
     return out;
 }
 
-} // namespace
-
-EraParts eraParts(QDate date)
+EraParts computeEraParts(QDate date)
 {
-    if (!date.isValid())
-        return {};
-
     // The civil date's noon in UTC, read back in UTC: era changes fall on whole days,
     // so neither the time of day nor the machine's zone can move the date into another era.
     constexpr double msPerDay = 86400000.0;
@@ -61,6 +56,23 @@ EraParts eraParts(QDate date)
 
     return {QString(reinterpret_cast<const QChar *>(era.getBuffer()), era.length()), eraYear,
             date.month(), date.day(), true};
+}
+
+} // namespace
+
+EraParts eraParts(QDate date)
+{
+    if (!date.isValid())
+        return {};
+    // ICU builds a calendar and a formatter each time, a good part of a keystroke in the pad,
+    // which asks again for the same date at every layout.
+    thread_local QDate lastDate;
+    thread_local EraParts lastParts;
+    if (date != lastDate) {
+        lastParts = computeEraParts(date);
+        lastDate = date;
+    }
+    return lastParts;
 }
 
 QString eraDate(QDate date)
