@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace pad {
 
@@ -414,13 +415,14 @@ void LetterFields::build()
         case Kind::Phrase: {
             QComboBox *box = phraseField(m_noCompleter);
             fillList(box, field);
-            connect(box->lineEdit(), &QLineEdit::textEdited, this,
-                    [this, set = field.set](const QString &text) { (m_editor.*set)(text); });
+            connect(
+                box->lineEdit(), &QLineEdit::textEdited, this,
+                [this, set = field.set](const QString &text) { std::invoke(set, m_editor, text); });
             connect(box, &QComboBox::activated, this, [this, box, &field](int index) {
                 if (field.choose)
-                    (m_editor.*field.choose)(box->itemData(index, PositionRole).toInt());
+                    std::invoke(field.choose, m_editor, box->itemData(index, PositionRole).toInt());
                 else
-                    (m_editor.*field.set)(box->itemText(index));
+                    std::invoke(field.set, m_editor, box->itemText(index));
             });
             watch(box->lineEdit());
             widget = box;
@@ -428,8 +430,9 @@ void LetterFields::build()
         }
         case Kind::Line: {
             auto *line = new QLineEdit;
-            connect(line, &QLineEdit::textEdited, this,
-                    [this, set = field.set](const QString &text) { (m_editor.*set)(text); });
+            connect(
+                line, &QLineEdit::textEdited, this,
+                [this, set = field.set](const QString &text) { std::invoke(set, m_editor, text); });
             widget = line;
             break;
         }
@@ -438,8 +441,9 @@ void LetterFields::build()
             body->setTabChangesFocus(true);
             body->setFixedHeight(body->fontMetrics().lineSpacing() * 8);
             body->setUndoRedoEnabled(false); // the editor's history is the one
-            connect(body, &QPlainTextEdit::textChanged, this,
-                    [this, body, set = field.set] { (m_editor.*set)(body->toPlainText()); });
+            connect(body, &QPlainTextEdit::textChanged, this, [this, body, set = field.set] {
+                std::invoke(set, m_editor, body->toPlainText());
+            });
             m_body = widget = body;
             break;
         }
