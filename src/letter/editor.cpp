@@ -1,5 +1,6 @@
 #include "letter/editor.h"
 
+#include "letter/address.h"
 #include "letter/draft.h"
 #include "letter/rules.h"
 #include "sections/designs.h"
@@ -21,11 +22,15 @@ bool inTable(const sections::Design &design, int position)
     return position >= 0 && position < qsizetype(design.entries.size());
 }
 
-// The parts a step keeps as the text that changed, not as the whole text.
+// The letter's parts a step keeps as the text that changed, not as the whole text.
 constexpr QString Letter::*textParts[] = {
-    &Letter::opening,      &Letter::season,    &Letter::greeting,  &Letter::transition,
-    &Letter::body,         &Letter::closing,   &Letter::sender,    &Letter::addressee,
-    &Letter::closingWords, &Letter::honorific, &Letter::postscript};
+    &Letter::opening,      &Letter::season,    &Letter::greeting,   &Letter::transition,
+    &Letter::body,         &Letter::closing,   &Letter::sender,     &Letter::addressee,
+    &Letter::closingWords, &Letter::honorific, &Letter::postscript, &Letter::addresseeAddress,
+    &Letter::senderAddress};
+
+constexpr QStringView addresseePostcodeName = u"宛先の郵便番号";
+constexpr QStringView senderPostcodeName = u"差出人の郵便番号";
 
 // Where a word ends, and a step of typing with it.
 bool endsWord(QChar c)
@@ -67,19 +72,36 @@ QString leftOutNote(QStringView opening)
 // One step of the history: the text that changed in each part, and the rest before and after.
 class Editor::Step : public QUndoCommand {
 public:
-    Step(Editor *editor, const State &before, const State &after, bool closed)
+    Step(Editor *editor, State before, State after, bool closed)
         : m_editor(editor), m_before(withoutText(before)), m_after(withoutText(after)),
           m_closed(closed)
     {
-        for (QString Letter::*part : textParts) {
-            const QString &old = before.letter.*part, &now = after.letter.*part;
-            if (old == now)
+        const auto old = texts(before), now = texts(after);
+        for (std::size_t part = 0; part < old.size(); ++part) {
+            if (*old[part] == *now[part])
                 continue;
-            const TextChange c = textChange(old, now);
-            m_texts.append({part, c.head, old.mid(c.head, c.beforeEnd - c.head),
-                            now.mid(c.head, c.afterEnd - c.head)});
+            const TextChange c = textChange(*old[part], *now[part]);
+            m_texts.append({part, c.head, old[part]->mid(c.head, c.beforeEnd - c.head),
+                            now[part]->mid(c.head, c.afterEnd - c.head)});
         }
         m_run = runOf();
+    }
+
+    // The texts a step keeps as what changed: the letter's, and the postal codes as typed.
+    static std::array<QString *, std::size(textParts) + 2> texts(State &state)
+    {
+        std::array<QString *, std::size(textParts) + 2> list{};
+        for (std::size_t i = 0; i < std::size(textParts); ++i)
+            list[i] = &(state.letter.*textParts[i]);
+        list[std::size(textParts)] = &state.addresseePostcode;
+        list[std::size(textParts) + 1] = &state.senderPostcode;
+        return list;
+    }
+    // The letter's postal codes are what the typed ones read as.
+    static void readPostcodes(State &state)
+    {
+        state.letter.addresseePostcode = readPostcode(state.addresseePostcode).digits;
+        state.letter.senderPostcode = readPostcode(state.senderPostcode).digits;
     }
 
     void redo() override { m_editor->show(apply(true)); }
@@ -113,7 +135,7 @@ public:
 
 private:
     struct Text {
-        QString Letter::*part;
+        std::size_t part; // in texts()
         qsizetype at;
         QString removed, inserted;
     };
@@ -122,8 +144,9 @@ private:
 
     static State withoutText(State state)
     {
-        for (QString Letter::*part : textParts)
-            state.letter.*part = QString();
+        for (QString *text : texts(state))
+            *text = QString();
+        state.letter.addresseePostcode = state.letter.senderPostcode = QString();
         return state;
     }
 
@@ -142,15 +165,18 @@ private:
     State apply(bool forward) const
     {
         State state = forward ? m_after : m_before;
-        for (QString Letter::*part : textParts)
-            state.letter.*part = m_editor->m_letter.*part;
+        const auto shown = texts(state);
+        const auto now = texts(m_editor->m_state);
+        for (std::size_t part = 0; part < shown.size(); ++part)
+            *shown[part] = *now[part];
         for (const Text &text : m_texts) {
-            QString &shown = state.letter.*text.part;
+            QString &typed = *shown[text.part];
             if (forward)
-                shown.replace(text.at, text.removed.size(), text.inserted);
+                typed.replace(text.at, text.removed.size(), text.inserted);
             else
-                shown.replace(text.at, text.inserted.size(), text.removed);
+                typed.replace(text.at, text.inserted.size(), text.removed);
         }
+        readPostcodes(state);
         return state;
     }
 
@@ -181,7 +207,9 @@ void Editor::newLetter(const Stationery &stationery)
     letter.paper = stationery.paper;
     letter.rules = stationery.rules;
     letter.sender = stationery.sender;
-    m_closingByHand = false;
+    letter.senderPostcode = readPostcode(stationery.senderPostcode).digits;
+    letter.senderAddress = stationery.senderAddress;
+    m_state.closingByHand = false;
     replace(letter, {}, letter);
 }
 
@@ -197,7 +225,7 @@ void Editor::restore(const Letter &letter, const QString &path, const std::optio
     const QString pairClosing =
         pairPosition < 0 ? QString()
                          : splitOpeningEntry(sections::form3.entries[pairPosition].phrase).closing;
-    m_closingByHand =
+    m_state.closingByHand =
         !letter.closing.trimmed().isEmpty() && letter.closing.trimmed() != pairClosing;
     replace(letter, path, onDisk);
 }
@@ -206,7 +234,9 @@ void Editor::replace(const Letter &letter, const QString &path, const std::optio
 {
     m_history->clear();
     m_closeNext = false;
-    m_letter = letter;
+    m_state.letter = letter;
+    m_state.addresseePostcode = letter.addresseePostcode;
+    m_state.senderPostcode = letter.senderPostcode;
     m_path = path;
     m_saved = saved;
     emit changed();
@@ -221,7 +251,7 @@ bool Editor::isModified() const
 
 void Editor::setModified()
 {
-    const bool modified = !m_saved || *m_saved != m_letter;
+    const bool modified = !m_saved || *m_saved != m_state.letter;
     if (m_modified == modified)
         return;
     m_modified = modified;
@@ -236,37 +266,43 @@ void Editor::markSaved()
 void Editor::markSaved(const QString &path)
 {
     m_path = path;
-    m_saved = m_letter;
+    m_saved = m_state.letter;
     m_history->setClean();
     emit fileChanged();
     setModified();
 }
 
-void Editor::change(const State &next)
+void Editor::change(State next)
 {
-    const State now{m_letter, m_closingByHand};
-    if (next == now)
+    Step::readPostcodes(next);
+    if (next == m_state)
         return;
-    if (next.letter == m_letter) {
+    State seen = next;
+    seen.closingByHand = m_state.closingByHand;
+    if (seen == m_state) {
         // Only whose 結語 it is: no step the writer could see undone.
-        m_closingByHand = next.closingByHand;
+        m_state.closingByHand = next.closingByHand;
         return;
     }
-    m_history->push(new Step(this, now, next, std::exchange(m_closeNext, false)));
+    m_history->push(new Step(this, m_state, next, std::exchange(m_closeNext, false)));
 }
 
 void Editor::show(const State &state)
 {
-    m_letter = state.letter;
-    m_closingByHand = state.closingByHand;
+    m_state = state;
     emit changed();
     setModified();
 }
 
 void Editor::update(const std::function<void(Letter &)> &edit)
 {
-    State next{m_letter, m_closingByHand};
-    edit(next.letter);
+    updateState([&edit](State &state) { edit(state.letter); });
+}
+
+void Editor::updateState(const std::function<void(State &)> &edit)
+{
+    State next = m_state;
+    edit(next);
     change(next);
 }
 
@@ -282,8 +318,9 @@ void Editor::chooseOpeningEntry(int position)
     const OpeningPair pair = splitOpeningEntry(sections::form3.entries[position].phrase);
     // かしこ comes without an opening: choosing it is the writer's own choice of 結語.
     const bool closingOnly = pair.opening.isNull();
-    const bool fillClosing = !pair.closing.isNull() && (closingOnly || !m_closingByHand);
-    State next{m_letter, m_closingByHand || closingOnly};
+    const bool fillClosing = !pair.closing.isNull() && (closingOnly || !m_state.closingByHand);
+    State next = m_state;
+    next.closingByHand = m_state.closingByHand || closingOnly;
     if (!pair.opening.isNull())
         next.letter.opening = pair.opening;
     if (fillClosing)
@@ -319,10 +356,11 @@ void Editor::setOpening(const QString &text)
 
 void Editor::setClosing(const QString &text)
 {
-    if (text == m_letter.closing)
+    if (text == m_state.letter.closing)
         return;
     // Emptying 結語 hands it back to the pair rule.
-    State next{m_letter, !text.trimmed().isEmpty()};
+    State next = m_state;
+    next.closingByHand = !text.trimmed().isEmpty();
     next.letter.closing = text;
     change(next);
 }
@@ -385,6 +423,31 @@ void Editor::setPostscript(const QString &text)
     setPart(&Letter::postscript, text);
 }
 
+void Editor::setAddresseePostcode(const QString &text)
+{
+    updateState([&text](State &state) { state.addresseePostcode = text; });
+}
+
+void Editor::setSenderPostcode(const QString &text)
+{
+    updateState([&text](State &state) { state.senderPostcode = text; });
+}
+
+void Editor::setAddresseeAddress(const QString &text)
+{
+    setPart(&Letter::addresseeAddress, text);
+}
+
+void Editor::setSenderAddress(const QString &text)
+{
+    setPart(&Letter::senderAddress, text);
+}
+
+void Editor::setEnvelope(Envelope envelope)
+{
+    update([envelope](Letter &letter) { letter.envelope = envelope; });
+}
+
 void Editor::setDirection(Direction direction)
 {
     update([direction](Letter &letter) { letter.direction = direction; });
@@ -400,50 +463,60 @@ void Editor::setRules(bool rules)
     update([rules](Letter &letter) { letter.rules = rules; });
 }
 
+QString Editor::addresseePostcodeNote() const
+{
+    return readPostcode(m_state.addresseePostcode, addresseePostcodeName).error;
+}
+
+QString Editor::senderPostcodeNote() const
+{
+    return readPostcode(m_state.senderPostcode, senderPostcodeName).error;
+}
+
 bool Editor::preambleLeftOut() const
 {
-    return leavesOutPreamble(m_letter.opening);
+    return leavesOutPreamble(m_state.letter.opening);
 }
 
 bool Editor::seasonFollowsDate() const
 {
-    return m_letter.season == seasonFor(m_letter.date);
+    return m_state.letter.season == seasonFor(m_state.letter.date);
 }
 
 QString Editor::openingNote() const
 {
-    return noteOf(sections::form3, openingPositionOf(m_letter.opening));
+    return noteOf(sections::form3, openingPositionOf(m_state.letter.opening));
 }
 
 QString Editor::closingNote() const
 {
-    return noteOf(sections::form3, closingPositionOf(m_letter.closing));
+    return noteOf(sections::form3, closingPositionOf(m_state.letter.closing));
 }
 
 QString Editor::seasonNote() const
 {
-    return noteOf(sections::form1, seasonPositionOf(m_letter.season));
+    return noteOf(sections::form1, seasonPositionOf(m_state.letter.season));
 }
 
 QString Editor::honorificNote() const
 {
-    return noteOf(sections::form9, honorificPositionOf(m_letter.honorific));
+    return noteOf(sections::form9, honorificPositionOf(m_state.letter.honorific));
 }
 
 QString Editor::pairNote() const
 {
     // A 頭語 of the writer's own says nothing; the entry of 結語 still does (かしこ, say).
-    return openingPositionOf(m_letter.opening) >= 0 ? openingNote() : closingNote();
+    return openingPositionOf(m_state.letter.opening) >= 0 ? openingNote() : closingNote();
 }
 
 QString Editor::pairWarning() const
 {
-    return letter::pairWarning(m_letter.opening, m_letter.closing);
+    return letter::pairWarning(m_state.letter.opening, m_state.letter.closing);
 }
 
 QString Editor::leftOutNote() const
 {
-    return preambleLeftOut() ? letter::leftOutNote(m_letter.opening) : QString();
+    return preambleLeftOut() ? letter::leftOutNote(m_state.letter.opening) : QString();
 }
 
 } // namespace letter

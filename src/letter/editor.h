@@ -31,6 +31,8 @@ struct Stationery {
     Paper paper = Paper::B5;
     bool rules = true;
     QString sender;
+    QString senderPostcode; // the digits, or empty
+    QString senderAddress;
 };
 
 // Where two texts differ: `before` from `head` to `beforeEnd` became `after` from `head` to
@@ -55,7 +57,7 @@ public:
     explicit Editor(std::function<QDate()> today, QObject *parent = nullptr);
     ~Editor() override;
 
-    const Letter &letter() const { return m_letter; }
+    const Letter &letter() const { return m_state.letter; }
 
     // Each replaces the whole letter, emits changed() and starts a new history.
     // 拝啓 / 敬具, today's date and its 時候, set and signed as given; no file, nothing unsaved.
@@ -93,6 +95,13 @@ public:
     void setAddressee(const QString &text);
     void setHonorific(const QString &text);
     void setPostscript(const QString &text);
+    // A postal code as typed: the letter holds its seven digits, and none while it does not read
+    // (the note below says why), so a draft never holds one it would refuse.
+    void setAddresseePostcode(const QString &text);
+    void setSenderPostcode(const QString &text);
+    void setAddresseeAddress(const QString &text); // lines joined by LF
+    void setSenderAddress(const QString &text);
+    void setEnvelope(Envelope envelope);
     void setDirection(Direction direction);
     void setPaper(Paper paper);
     void setRules(bool rules);
@@ -112,6 +121,12 @@ public:
     QString pairNote() const;
     QString pairWarning() const; // pairWarning() of the letter's 頭語 and 結語
     QString leftOutNote() const; // empty unless the preamble is left out
+    // The postal codes as the fields show them, and why each is no postal code (empty when it
+    // reads, or is blank).
+    QString addresseePostcodeText() const { return m_state.addresseePostcode; }
+    QString senderPostcodeText() const { return m_state.senderPostcode; }
+    QString addresseePostcodeNote() const;
+    QString senderPostcodeNote() const;
 
     // The one history of the letter: every change above is a step of it.
     QUndoStack *history() const { return m_history.get(); }
@@ -129,19 +144,21 @@ private:
     struct State {
         Letter letter;
         bool closingByHand = false;
+        // The postal codes as typed; the letter's are what they read as.
+        QString addresseePostcode, senderPostcode;
         bool operator==(const State &) const = default;
     };
 
-    void change(const State &next);
+    void change(State next);
     void update(const std::function<void(Letter &)> &edit);
+    void updateState(const std::function<void(State &)> &edit);
     void setPart(QString Letter::*part, const QString &text);
     void replace(const Letter &letter, const QString &path, const std::optional<Letter> &saved);
     void show(const State &state); // from the history
     void setModified();
 
     std::function<QDate()> m_today;
-    Letter m_letter;
-    bool m_closingByHand = false;
+    State m_state;
     QString m_path;
     std::optional<Letter> m_saved; // what the file holds; none: unknown
     bool m_modified = false;

@@ -1,5 +1,6 @@
 #include "pad/fields.h"
 
+#include "letter/address.h"
 #include "letter/draft.h"
 #include "letter/editor.h"
 #include "letter/rules.h"
@@ -44,6 +45,9 @@ enum class Kind {
     Line,
     Text, // 本文: paragraphs
     Date,
+    Postcode, // a line shown as typed, which the letter holds as its digits
+    Lines,    // an address: a few lines
+    Envelope, // the kinds of envelope and postcard
 };
 
 // What a list row puts in the field, and what it shows.
@@ -75,8 +79,9 @@ struct Field {
     Rows rows = Rows::Phrase;
     void (Editor::*choose)(int position) = nullptr; // null: a pick is the row's text, typed
     Note note = {};
-    bool preamble = false; // left out under 前略
-    bool gap = true;       // a new letter's focus goes here while it is empty
+    bool preamble = false;                      // left out under 前略
+    bool gap = true;                            // a new letter's focus goes here while it is empty
+    QString (Editor::*typed)() const = nullptr; // what a postal code shows
 };
 
 QStringList notesOf(const sections::Design &design)
@@ -110,6 +115,26 @@ QStringList leftOutNotes()
             letter::leavesOutPreamble(opening))
             notes << letter::leftOutNote(opening);
     return notes;
+}
+
+// Every refusal of readPostcode, the longest count of digits a line edit holds included.
+QStringList postcodeNotes(QStringView label)
+{
+    QStringList notes;
+    for (const QString &text : {QStringLiteral("〒"), QStringLiteral("\x01"), QStringLiteral("1-1"),
+                                QString(32767, u'1'), QStringLiteral("1-234567")})
+        notes << letter::readPostcode(text, label).error;
+    return notes;
+}
+
+QStringList addresseePostcodeNotes()
+{
+    return postcodeNotes(u"宛先の郵便番号");
+}
+
+QStringList senderPostcodeNotes()
+{
+    return postcodeNotes(u"差出人の郵便番号");
 }
 
 QStringList pairWarnings()
@@ -147,6 +172,20 @@ const Field fields[] = {
     {nullptr, "honorific", u"敬称", u'S', Kind::Phrase, &Letter::honorific, &Editor::setHonorific,
      &sections::form9, Rows::Honorific, &Editor::chooseHonorificEntry,
      {"honorificNote", &Editor::honorificNote, honorificNotes}},
+    {u"封筒", "addresseePostcode", u"宛先の郵便番号", u'Z', Kind::Postcode, nullptr,
+     &Editor::setAddresseePostcode, nullptr, Rows::Phrase, nullptr,
+     {"addresseePostcodeNote", &Editor::addresseePostcodeNote, addresseePostcodeNotes, true}, false,
+     false, &Editor::addresseePostcodeText},
+    {nullptr, "addresseeAddress", u"宛先の住所", u'H', Kind::Lines, &Letter::addresseeAddress,
+     &Editor::setAddresseeAddress, nullptr, Rows::Phrase, nullptr, {}, false, false},
+    {nullptr, "senderPostcode", u"差出人の郵便番号", u'X', Kind::Postcode, nullptr,
+     &Editor::setSenderPostcode, nullptr, Rows::Phrase, nullptr,
+     {"senderPostcodeNote", &Editor::senderPostcodeNote, senderPostcodeNotes, true}, false, false,
+     &Editor::senderPostcodeText},
+    {nullptr, "senderAddress", u"差出人の住所", u'R', Kind::Lines, &Letter::senderAddress,
+     &Editor::setSenderAddress, nullptr, Rows::Phrase, nullptr, {}, false, false},
+    {nullptr, "envelope", u"封筒の種類", u'U', Kind::Envelope, nullptr, nullptr, nullptr,
+     Rows::Phrase, nullptr, {}, false, false},
     {u"副文", "postscript", u"副文", u'P', Kind::Phrase, &Letter::postscript, &Editor::setPostscript,
      &sections::form8, Rows::Phrase, nullptr, {}, false, false},
 };
@@ -328,6 +367,16 @@ void showPhrase(QComboBox *box, const QString &text)
     box->lineEdit()->setCursorPosition(int(change.afterEnd));
 }
 
+int kindPosition(letter::Envelope envelope)
+{
+    const auto &kinds = letter::envelopeKinds();
+    return int(std::find_if(kinds.begin(), kinds.end(),
+                            [envelope](const letter::EnvelopeKind &kind) {
+                                return kind.envelope == envelope;
+                            }) -
+               kinds.begin());
+}
+
 bool isUndoKey(const QKeyEvent *event, const QList<QKeySequence> &keys)
 {
     return keys.contains(QKeySequence(event->keyCombination()));
@@ -428,7 +477,8 @@ void LetterFields::build()
             widget = box;
             break;
         }
-        case Kind::Line: {
+        case Kind::Line:
+        case Kind::Postcode: {
             auto *line = new QLineEdit;
             connect(
                 line, &QLineEdit::textEdited, this,
@@ -445,6 +495,28 @@ void LetterFields::build()
                 std::invoke(set, m_editor, body->toPlainText());
             });
             m_body = widget = body;
+            break;
+        }
+        case Kind::Lines: {
+            auto *lines = new QPlainTextEdit;
+            lines->setTabChangesFocus(true);
+            lines->setFixedHeight(
+                lines->fontMetrics().lineSpacing() * 3 +
+                2 * (lines->frameWidth() + int(lines->document()->documentMargin())));
+            lines->setUndoRedoEnabled(false);
+            connect(lines, &QPlainTextEdit::textChanged, this,
+                    [this, lines, set = field.set] { (m_editor.*set)(lines->toPlainText()); });
+            widget = lines;
+            break;
+        }
+        case Kind::Envelope: {
+            auto *kinds = new QComboBox;
+            for (const letter::EnvelopeKind &kind : letter::envelopeKinds())
+                kinds->addItem(kind.name.toString());
+            connect(kinds, &QComboBox::activated, this, [this](int index) {
+                m_editor.setEnvelope(letter::envelopeKinds()[std::size_t(index)].envelope);
+            });
+            widget = kinds;
             break;
         }
         case Kind::Date: {
@@ -555,12 +627,19 @@ void LetterFields::showLetter()
         case Kind::Line:
             showLine(static_cast<QLineEdit *>(built.widget), l.*field.part);
             break;
-        case Kind::Text: {
-            auto *body = static_cast<QPlainTextEdit *>(built.widget);
-            const QSignalBlocker blocker(body);
-            showText(body, l.*field.part);
+        case Kind::Postcode:
+            showLine(static_cast<QLineEdit *>(built.widget), (m_editor.*field.typed)());
+            break;
+        case Kind::Text:
+        case Kind::Lines: {
+            auto *text = static_cast<QPlainTextEdit *>(built.widget);
+            const QSignalBlocker blocker(text);
+            showText(text, l.*field.part);
             break;
         }
+        case Kind::Envelope:
+            static_cast<QComboBox *>(built.widget)->setCurrentIndex(kindPosition(l.envelope));
+            break;
         case Kind::Date: {
             auto *date = static_cast<QDateEdit *>(built.widget);
             if (const QDate shown = l.date.isValid() ? l.date : noDate; date->date() != shown) {

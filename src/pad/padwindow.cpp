@@ -15,14 +15,18 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -76,6 +80,35 @@ void actOnFocusedText(TextAction action)
         act(line, action);
     else if (auto *inner = focused->findChild<QLineEdit *>(); inner && inner->isVisible())
         act(inner, action);
+}
+
+constexpr qreal mmPerInch = 25.4;
+// How far the print offset may move the envelope: enough for a feed off by a few mm, and short
+// of pushing the address off the paper.
+constexpr qreal offsetLimitMm = 10.0;
+
+// As typeset::print, with the paper moved by `offset` mm: the printer's feed, not the letter, is
+// off-centre, so the offset belongs to the print and never to the layout or the PDF.
+QString printMoved(const typeset::Document &document, QPrinter &printer, QPointF offset)
+{
+    if (const QString error = typeset::unprintable(document); !error.isEmpty())
+        return error;
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("印刷を始められません");
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QPointF moved(offset.x() * printer.logicalDpiX() / mmPerInch,
+                        offset.y() * printer.logicalDpiY() / mmPerInch);
+    const QRectF target(moved, paper.size());
+    for (int i = 0; i < document.pages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return QStringLiteral("印刷の途中で失敗しました");
+        typeset::paintPage(painter, document, i, target);
+    }
+    if (!painter.end())
+        return QStringLiteral("印刷を終えられません");
+    return {};
 }
 
 } // namespace
@@ -161,6 +194,13 @@ void PadWindow::buildMenus()
     file->addSeparator();
     add(file, QStringLiteral("印刷(&P)…"), {QKeySequence::Print}, &PadWindow::print);
     add(file, QStringLiteral("PDFに保存(&D)…"), {}, &PadWindow::savePdf);
+    file->addSeparator();
+    add(file, QStringLiteral("封筒を印刷(&E)…"), {}, &PadWindow::printEnvelope)
+        ->setObjectName(QStringLiteral("printEnvelopeAction"));
+    add(file, QStringLiteral("封筒をPDFに保存(&V)…"), {}, &PadWindow::saveEnvelopePdf)
+        ->setObjectName(QStringLiteral("saveEnvelopePdfAction"));
+    add(file, QStringLiteral("印刷位置の調整(&J)…"), {}, &PadWindow::adjustPrintOffset)
+        ->setObjectName(QStringLiteral("printOffsetAction"));
     file->addSeparator();
     add(file, QStringLiteral("閉じる(&X)"), {QKeySequence::Quit}, &QWidget::close);
 
@@ -267,6 +307,8 @@ void PadWindow::startNewLetter()
         stationery.paper = letter::Paper::A4;
     stationery.rules = remembered->value(QStringLiteral("new/rules"), true).toBool();
     stationery.sender = remembered->value(QStringLiteral("new/sender")).toString();
+    stationery.senderPostcode = remembered->value(QStringLiteral("new/senderPostcode")).toString();
+    stationery.senderAddress = remembered->value(QStringLiteral("new/senderAddress")).toString();
     m_editor.newLetter(stationery);
     m_fields->focusFirstGap();
 }
@@ -357,8 +399,13 @@ bool PadWindow::saveDraft(const QString &path)
     }
     m_editor.markSaved(path);
     rememberFile(path);
-    if (!written.sender.trimmed().isEmpty())
-        remember(QStringLiteral("new/sender"), written.sender);
+    // The writer's own name and address, as 署名 and 差出人 of the next letter.
+    const std::pair<const char *, QString> own[] = {{"new/sender", written.sender},
+                                                    {"new/senderPostcode", written.senderPostcode},
+                                                    {"new/senderAddress", written.senderAddress}};
+    for (const auto &[key, value] : own)
+        if (!value.trimmed().isEmpty())
+            remember(QLatin1StringView(key), value);
     return true;
 }
 
@@ -424,27 +471,9 @@ void PadWindow::copyLetter()
     statusBar()->showMessage(QStringLiteral("手紙をコピーしました"), 3000);
 }
 
-void PadWindow::print()
+QString PadWindow::choosePdfPath(const QString &title, const QString &nameSuffix)
 {
-    const typeset::Document &document = m_preview->layOut();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(typeset::pageLayout(document));
-    const QString path = m_editor.path();
-    printer.setDocName(path.isEmpty() ? QStringLiteral("無題")
-                                      : QFileInfo(path).completeBaseName());
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    dialog.setWindowTitle(QStringLiteral("印刷"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString error = typeset::print(document, printer);
-    if (!error.isEmpty())
-        tell("printError", QStringLiteral("印刷できません"), error);
-}
-
-void PadWindow::savePdf()
-{
-    QFileDialog dialog(this, QStringLiteral("PDFに保存"));
+    QFileDialog dialog(this, title);
     dialog.setObjectName(QStringLiteral("pdfDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -453,19 +482,130 @@ void PadWindow::savePdf()
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (const QString path = m_editor.path(); !path.isEmpty()) {
         const QFileInfo draft(path);
-        dialog.selectFile(draft.dir().filePath(draft.completeBaseName() + QStringLiteral(".pdf")));
+        dialog.selectFile(
+            draft.dir().filePath(draft.completeBaseName() + nameSuffix + QStringLiteral(".pdf")));
     } else {
         dialog.setDirectory(rememberedSettings()->value(QStringLiteral("files/folder")).toString());
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
-        savePdfTo(dialog.selectedFiles().constFirst()))
-        remember(QStringLiteral("files/folder"),
-                 QFileInfo(dialog.selectedFiles().constFirst()).absolutePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool PadWindow::showPrintDialog(QPrinter &printer, const typeset::Document &document,
+                                const char *name, const QString &title, const QString &docName)
+{
+    printer.setPageLayout(typeset::pageLayout(document));
+    const QString path = m_editor.path();
+    const QString base =
+        path.isEmpty() ? QStringLiteral("無題") : QFileInfo(path).completeBaseName();
+    printer.setDocName(base + docName);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QLatin1StringView(name));
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PadWindow::print()
+{
+    const typeset::Document &document = m_preview->layOut();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!showPrintDialog(printer, document, "printDialog", QStringLiteral("印刷"), {}))
+        return;
+    const QString error = typeset::print(document, printer);
+    if (!error.isEmpty())
+        tell("printError", QStringLiteral("印刷できません"), error);
+}
+
+void PadWindow::printEnvelope()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (showPrintDialog(printer, m_preview->layOutEnvelope(), "envelopePrintDialog",
+                        QStringLiteral("封筒を印刷"), QStringLiteral(" 封筒")))
+        printEnvelopeOn(printer);
+}
+
+bool PadWindow::printEnvelopeOn(QPrinter &printer)
+{
+    const QString error = printMoved(m_preview->layOutEnvelope(), printer, printOffset());
+    if (!error.isEmpty())
+        tell("printError", QStringLiteral("印刷できません"), error);
+    return error.isEmpty();
+}
+
+QPointF PadWindow::printOffset()
+{
+    const std::unique_ptr<QSettings> remembered = rememberedSettings();
+    const auto read = [&remembered](const char *key) {
+        const qreal mm = remembered->value(QLatin1StringView(key), 0.0).toDouble();
+        return std::isfinite(mm) ? std::clamp(mm, -offsetLimitMm, offsetLimitMm) : 0.0;
+    };
+    return {read("print/envelopeOffsetX"), read("print/envelopeOffsetY")};
+}
+
+void PadWindow::adjustPrintOffset()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("printOffsetDialog"));
+    dialog.setWindowTitle(QStringLiteral("印刷位置の調整"));
+    auto *form = new QFormLayout(&dialog);
+    form->addRow(new QLabel(QStringLiteral("封筒とはがきの印刷だけを、用紙の上でずらします"
+                                           "（PDFはずらしません）。")));
+    const QPointF offset = printOffset();
+    const auto spin = [&](const char *name, const QString &label, qreal value) {
+        auto *box = new QDoubleSpinBox;
+        box->setObjectName(QLatin1StringView(name));
+        box->setRange(-offsetLimitMm, offsetLimitMm);
+        box->setSingleStep(0.5);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setValue(value);
+        box->setAccessibleName(label);
+        auto *caption = new QLabel(label);
+        caption->setBuddy(box);
+        form->addRow(caption, box);
+        return box;
+    };
+    QDoubleSpinBox *across = spin("offsetAcross", QStringLiteral("横（右へ）(&H)"), offset.x());
+    QDoubleSpinBox *down = spin("offsetDown", QStringLiteral("縦（下へ）(&V)"), offset.y());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    remember(QStringLiteral("print/envelopeOffsetX"), across->value());
+    remember(QStringLiteral("print/envelopeOffsetY"), down->value());
+}
+
+void PadWindow::savePdf()
+{
+    if (const QString path = choosePdfPath(QStringLiteral("PDFに保存"), {});
+        !path.isEmpty() && savePdfTo(path))
+        remember(QStringLiteral("files/folder"), QFileInfo(path).absolutePath());
+}
+
+void PadWindow::saveEnvelopePdf()
+{
+    if (const QString path =
+            choosePdfPath(QStringLiteral("封筒をPDFに保存"), QStringLiteral("-封筒"));
+        !path.isEmpty() && saveEnvelopePdfTo(path))
+        remember(QStringLiteral("files/folder"), QFileInfo(path).absolutePath());
 }
 
 bool PadWindow::savePdfTo(const QString &path)
 {
-    const typeset::Document &document = m_preview->layOut();
+    return writePdfOf(m_preview->layOut(), path);
+}
+
+bool PadWindow::saveEnvelopePdfTo(const QString &path)
+{
+    return writePdfOf(m_preview->layOutEnvelope(), path);
+}
+
+bool PadWindow::writePdfOf(const typeset::Document &document, const QString &path)
+{
     QString error = document.error;
     if (error.isEmpty())
         error = typeset::writePdf(document, path);

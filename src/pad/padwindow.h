@@ -3,6 +3,7 @@
 // (previewpane.h), with the menus, the draft files, the printer and the recovery copy. The
 // letter, its file and its history are the letter::Editor's; the window only shows them.
 #include "letter/editor.h"
+#include "typeset/typeset.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -10,6 +11,7 @@
 
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTimer;
 
 namespace pad {
@@ -38,6 +40,10 @@ public slots:
     void copyLetter();
     void print();
     void savePdf();
+    void printEnvelope();
+    void saveEnvelopePdf();
+    void adjustPrintOffset(); // 印刷位置の調整
+
     // Tells the writer, once, when the recovery folder cannot be used safely.
     void warnAboutRecoveryFolder();
     // A copy left by a pad that ended without closing: asks whether to take it up (after the
@@ -49,6 +55,13 @@ public slots:
     bool saveDraft(const QString &path);
     // The PDF of the letter as previewed; false, after telling the writer, on failure.
     bool savePdfTo(const QString &path);
+    // The same for the envelope or postcard, never moved by the print offset.
+    bool saveEnvelopePdfTo(const QString &path);
+    // The envelope on `printer` as the dialog left it, moved by the print offset; false, after
+    // telling the writer, on failure.
+    bool printEnvelopeOn(QPrinter &printer);
+    // Where the envelope's print goes, in mm from where it would: right and down.
+    static QPointF printOffset();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -64,6 +77,10 @@ private:
     bool writeRecovery();
     bool settleUnsavedChanges(); // false: the writer cancelled
     QString chooseDraftPath(bool forSaving);
+    QString choosePdfPath(const QString &title, const QString &nameSuffix);
+    bool writePdfOf(const typeset::Document &document, const QString &path);
+    bool showPrintDialog(QPrinter &printer, const typeset::Document &document, const char *name,
+                         const QString &title, const QString &docName);
     void tell(const char *name, const QString &title, const QString &text);
 
     letter::Editor m_editor;

@@ -6,6 +6,7 @@
 #include "pad/fields.h"
 #include "pad/pagepreview.h"
 #include "pad/remembered.h"
+#include "typeset/envelope.h"
 #include "typeset/paint.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ PreviewPane::PreviewPane(letter::Editor &editor, QWidget *parent)
     m_layoutTimer = new QTimer(this);
     m_layoutTimer->setSingleShot(true);
     m_layoutTimer->setInterval(0);
-    connect(m_layoutTimer, &QTimer::timeout, this, &PreviewPane::layOut);
+    connect(m_layoutTimer, &QTimer::timeout, this, &PreviewPane::refresh);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -38,15 +39,20 @@ PreviewPane::PreviewPane(letter::Editor &editor, QWidget *parent)
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("previews"));
+    // Sheets one below the other, in a view that scrolls down them.
+    const auto sheets = [this](PagePreview *preview, const char *name, const QString &tab) {
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QLatin1StringView(name));
+        scroll->setWidget(preview);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_tabs->addTab(scroll, tab);
+        return scroll;
+    };
     m_pages = new PagePreview;
     connect(m_pages, &PagePreview::firstPainted, this, &PreviewPane::layOut);
     connect(m_pages, &PagePreview::zoomRequested, this, &PreviewPane::zoom);
-    m_pageScroll = new QScrollArea;
-    m_pageScroll->setObjectName(QStringLiteral("pageScroll"));
-    m_pageScroll->setWidget(m_pages);
-    m_pageScroll->setWidgetResizable(true);
-    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tabs->addTab(m_pageScroll, QStringLiteral("便箋"));
+    m_pageScroll = sheets(m_pages, "pageScroll", QStringLiteral("便箋"));
     m_text = new QPlainTextEdit;
     m_text->setObjectName(QStringLiteral("preview"));
     m_text->setAccessibleName(QStringLiteral("貼り付ける文面"));
@@ -54,7 +60,12 @@ PreviewPane::PreviewPane(letter::Editor &editor, QWidget *parent)
     m_text->setUndoRedoEnabled(false);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_tabs->addTab(m_text, QStringLiteral("貼り付ける文面"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, &PreviewPane::showPastedText);
+    // The envelope's front above its back.
+    m_envelope = new PagePreview;
+    m_envelope->setObjectName(QStringLiteral("envelopePreview"));
+    m_envelope->setAccessibleName(QStringLiteral("封筒のプレビュー"));
+    m_envelopeScroll = sheets(m_envelope, "envelopeScroll", QStringLiteral("封筒"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &PreviewPane::showShownTab);
     column->addWidget(m_tabs, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -126,20 +137,29 @@ void PreviewPane::showLetter()
     m_direction->setCurrentIndex(int(l.direction));
     m_paper->setCurrentIndex(int(l.paper));
     m_rules->setChecked(l.rules);
-    showPastedText();
+    if (m_tabs->currentWidget() == m_text)
+        showText(m_text, letter::plainText(m_editor.letter()));
     if (m_face)
         m_layoutTimer->start();
 }
 
-void PreviewPane::showPastedText()
+void PreviewPane::showShownTab()
 {
     if (m_tabs->currentWidget() == m_text)
         showText(m_text, letter::plainText(m_editor.letter()));
+    else if (m_tabs->currentWidget() == m_envelopeScroll)
+        layOutEnvelope();
 }
 
-const typeset::Document &PreviewPane::layOut()
+void PreviewPane::refresh()
 {
-    m_layoutTimer->stop();
+    layOut();
+    if (m_tabs->currentWidget() == m_envelopeScroll)
+        layOutEnvelope();
+}
+
+typeset::Settings PreviewPane::settings()
+{
     if (!m_face) {
         m_face = typeset::Face::open();
         if (!m_face->isValid())
@@ -150,8 +170,20 @@ const typeset::Document &PreviewPane::layOut()
     if (!m_shapes)
         m_shapes = typeset::makeShapeCache();
     settings.shapes = m_shapes;
+    return settings;
+}
+
+const typeset::Document &PreviewPane::layOutEnvelope()
+{
+    m_envelope->setDocument(typeset::layOutEnvelope(m_editor.letter(), settings()));
+    return m_envelope->document();
+}
+
+const typeset::Document &PreviewPane::layOut()
+{
+    m_layoutTimer->stop();
     const QString before = m_pages->document().text;
-    m_pages->setDocument(typeset::layOut(m_editor.letter(), settings));
+    m_pages->setDocument(typeset::layOut(m_editor.letter(), settings()));
     // The scroll range takes the new page count only once the layout has run.
     QTimer::singleShot(0, m_pages, [this, before] { showChangedSheet(before); });
     m_pageCount->setText(QStringLiteral("%1 枚").arg(m_pages->document().pages.size()));

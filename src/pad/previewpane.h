@@ -1,6 +1,7 @@
 #pragma once
 // Beside the fields: the letter's settings, the letter set on its sheets as the printer and the
-// PDF will have it, and the letter as it is pasted. All of it is read from the editor.
+// PDF will have it, the letter as it is pasted, and its envelope or postcard. All of it is read
+// from the editor.
 #include "typeset/typeset.h"
 
 #include <QWidget>
@@ -31,6 +32,8 @@ public:
     void showLetter();
     // The sheets as the letter is now, for the printer and the PDF.
     const typeset::Document &layOut();
+    // The envelope's sides (or the postcard's) as the letter is now.
+    const typeset::Document &layOutEnvelope();
     void zoom(int steps); // each step 1.25 times
     void showWholeSheet();
 
@@ -42,7 +45,9 @@ signals:
 
 private:
     QWidget *buildSettings();
-    void showPastedText(); // only while it is shown: it is hidden behind the sheets
+    void showShownTab(); // the pasted text and the envelope only while shown
+    void refresh();      // the sheets, and the envelope if it is shown
+    typeset::Settings settings();
     void showChangedSheet(const QString &before); // what the pages set before the change
 
     letter::Editor &m_editor;
@@ -53,6 +58,8 @@ private:
     PagePreview *m_pages = nullptr;
     QScrollArea *m_pageScroll = nullptr;
     QPlainTextEdit *m_text = nullptr;
+    PagePreview *m_envelope = nullptr;
+    QScrollArea *m_envelopeScroll = nullptr;
     QTimer *m_layoutTimer = nullptr;
     std::shared_ptr<const typeset::Face> m_face;   // opened at the first layout, then kept
     std::shared_ptr<typeset::ShapeCache> m_shapes; // the sheets' paragraphs, shaped once

@@ -1,5 +1,6 @@
 // The letter pad's window: its fields, what they show of the letter model's rules, the copy,
 // drafts, the unsaved-changes question and the recovery copy.
+#include "letter/address.h"
 #include "letter/draft.h"
 #include "letter/rules.h"
 #include "pad/padwindow.h"
@@ -7,6 +8,7 @@
 #include "pad/recovery.h"
 #include "sampleletter.h"
 #include "sections/designs.h"
+#include "typeset/paint.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,6 +19,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -26,6 +29,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -114,6 +120,50 @@ void typeInto(QComboBox *box, const QString &text)
 {
     box->lineEdit()->selectAll();
     typeText(box->lineEdit(), text);
+}
+
+// What a poppler tool writes; empty when it fails.
+QByteArray poppler(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// Where the ink is on each page of a PDF, in mm from the top left, and the page's size in mm.
+struct Inked {
+    QList<QRectF> ink;
+    QList<QSizeF> pages;
+};
+Inked inkOf(const QString &pdf)
+{
+    constexpr int dpi = 100;
+    Inked inked;
+    for (int page = 1;; ++page) {
+        const QByteArray pgm =
+            poppler(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                     QString::number(page), pdf});
+        // P5\n<width> <height>\n255\n<bytes>
+        const QList<QByteArray> head = pgm.left(64).split('\n');
+        if (head.size() < 4 || head[0] != "P5")
+            break;
+        const QList<QByteArray> size = head[1].split(' ');
+        const int width = size[0].toInt(), height = size[1].toInt();
+        const char *pixels = pgm.constData() + head[0].size() + head[1].size() + head[2].size() + 3;
+        QRect box;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (uchar(pixels[y * width + x]) < 128)
+                    box |= QRect(x, y, 1, 1);
+        const qreal mm = 25.4 / dpi;
+        inked.ink << QRectF(box.x() * mm, box.y() * mm, box.width() * mm, box.height() * mm);
+        inked.pages << QSizeF(width * mm, height * mm);
+    }
+    return inked;
 }
 
 } // namespace
@@ -229,10 +279,23 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
         const QList<QPair<const char *, const char16_t *>> fields{
-            {"opening", u"頭語"},    {"season", u"時候"},    {"greeting", u"初めの挨拶"},
-            {"transition", u"起語"}, {"body", u"本文"},      {"closingWords", u"締めの言葉"},
-            {"closing", u"結語"},    {"date", u"日付"},      {"sender", u"署名"},
-            {"addressee", u"宛名"},  {"honorific", u"敬称"}, {"postscript", u"副文"}};
+            {"opening", u"頭語"},
+            {"season", u"時候"},
+            {"greeting", u"初めの挨拶"},
+            {"transition", u"起語"},
+            {"body", u"本文"},
+            {"closingWords", u"締めの言葉"},
+            {"closing", u"結語"},
+            {"date", u"日付"},
+            {"sender", u"署名"},
+            {"addressee", u"宛名"},
+            {"honorific", u"敬称"},
+            {"postscript", u"副文"},
+            {"addresseePostcode", u"宛先の郵便番号"},
+            {"addresseeAddress", u"宛先の住所"},
+            {"senderPostcode", u"差出人の郵便番号"},
+            {"senderAddress", u"差出人の住所"},
+            {"envelope", u"封筒の種類"}};
         for (const auto &[name, label] : fields)
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf16(label);
     }
@@ -484,9 +547,12 @@ private slots:
     // A note that comes, changes or goes moves no field: a click aimed at one must not miss.
     void noFieldMovesWhenANoteComesOrGoes()
     {
-        const char *const names[] = {"opening", "season",       "greeting",  "transition",
-                                     "body",    "closingWords", "closing",   "date",
-                                     "sender",  "addressee",    "honorific", "postscript"};
+        const char *const names[] = {"opening",          "season",         "greeting",
+                                     "transition",       "body",           "closingWords",
+                                     "closing",          "date",           "sender",
+                                     "addressee",        "honorific",      "addresseePostcode",
+                                     "addresseeAddress", "senderPostcode", "senderAddress",
+                                     "envelope",         "postscript"};
         auto *fields = field<QScrollArea>("fields")->widget();
         const auto places = [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -513,6 +579,12 @@ private slots:
              [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("草々")); }},
             {"closed by ご返事方々: the warning goes",
              [this] { typeInto(field<QComboBox>("closing"), QStringLiteral("ご返事方々")); }},
+            {"宛先の郵便番号 of six digits: its warning comes",
+             [this] { typeText(field("addresseePostcode"), QStringLiteral("123-456")); }},
+            {"差出人の郵便番号 with a character of its own: the longest warning",
+             [this] { typeText(field("senderPostcode"), QStringLiteral("\x01")); }},
+            {"宛先の郵便番号 of seven digits: the warning goes",
+             [this] { typeText(field("addresseePostcode"), QStringLiteral("7")); }},
         };
         for (const auto &[what, step] : steps) {
             step();
@@ -609,12 +681,286 @@ private slots:
         QVERIFY(preview().endsWith(QStringLiteral("\n山田太郎先生")));
     }
 
+    // What the envelope's fields send the letter, and what its draft keeps of them.
+    void theEnvelopeFieldsSetTheLetter_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QString>("name");     // the field
+        QTest::addColumn<QString>("typed");    // what it shows
+        QTest::addColumn<QString>("reopened"); // what it shows of the saved draft
+        QTest::addColumn<QByteArray>("draft"); // what the draft holds
+        QTest::newRow("宛先の郵便番号: full-width digits and minus, kept as the digits")
+            << Steps([this] { commit("addresseePostcode", QStringLiteral("１２３－４５６７")); })
+            << QStringLiteral("addresseePostcode") << QStringLiteral("１２３－４５６７")
+            << QStringLiteral("1234567") << QByteArray(R"("addressee_postcode": "1234567")");
+        QTest::newRow("差出人の郵便番号: keys without a hyphen")
+            << Steps([this] { keys("senderPostcode", QStringLiteral("9876543")); })
+            << QStringLiteral("senderPostcode") << QStringLiteral("9876543")
+            << QStringLiteral("9876543") << QByteArray(R"("sender_postcode": "9876543")");
+        QTest::newRow("宛先の住所: two lines joined by LF")
+            << Steps([this] {
+                   commit("addresseeAddress", QStringLiteral("東京都千代田区一ツ橋1-2-3"));
+                   QTest::keyClick(field("addresseeAddress"), Qt::Key_Return);
+                   commit("addresseeAddress", QStringLiteral("一ツ橋ビル4階"));
+               })
+            << QStringLiteral("addresseeAddress")
+            << QStringLiteral("東京都千代田区一ツ橋1-2-3\n一ツ橋ビル4階")
+            << QStringLiteral("東京都千代田区一ツ橋1-2-3\n一ツ橋ビル4階")
+            << QByteArray(R"("addressee_address": "東京都千代田区一ツ橋1-2-3\n一ツ橋ビル4階")");
+        QTest::newRow("差出人の住所")
+            << Steps([this] { commit("senderAddress", QStringLiteral("大阪市北区梅田1-1")); })
+            << QStringLiteral("senderAddress") << QStringLiteral("大阪市北区梅田1-1")
+            << QStringLiteral("大阪市北区梅田1-1")
+            << QByteArray(R"("sender_address": "大阪市北区梅田1-1")");
+        QTest::newRow("封筒の種類: はがき")
+            << Steps([this] { choose(field<QComboBox>("envelope"), QStringLiteral("はがき")); })
+            << QStringLiteral("envelope") << QStringLiteral("はがき") << QStringLiteral("はがき")
+            << QByteArray(R"("envelope": "hagaki")");
+        QTest::newRow("封筒の種類: 長形4号")
+            << Steps([this] { choose(field<QComboBox>("envelope"), QStringLiteral("長形4号")); })
+            << QStringLiteral("envelope") << QStringLiteral("長形4号") << QStringLiteral("長形4号")
+            << QByteArray(R"("envelope": "chou4")");
+    }
+    void theEnvelopeFieldsSetTheLetter()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, reopened);
+        QFETCH(QByteArray, draft);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        steps();
+        QCOMPARE(shown(name), typed);
+        QVERIFY(m_pad->isWindowModified());
+        const QString path = m_dir.filePath(QStringLiteral("封筒.json"));
+        QVERIFY(m_pad->saveDraft(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.contains(draft), bytes.constData());
+        m_pad->newLetter();
+        QVERIFY(m_pad->openDraft(path));
+        QCOMPARE(shown(name), reopened);
+        QVERIFY(!m_pad->isWindowModified());
+    }
+
+    // A postal code that does not read is said beside its field, in the field's own name, and
+    // the letter holds none: a draft never holds what it would refuse to open.
+    void aPostcodeThatDoesNotReadIsMarked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("blank: no postal code, and nothing to say")
+            << QStringLiteral("addresseePostcode") << QStringLiteral("　") << QString()
+            << QString();
+        QTest::newRow("seven digits with the hyphen")
+            << QStringLiteral("addresseePostcode") << QStringLiteral("123-4567") << QString()
+            << QStringLiteral("1234567");
+        QTest::newRow("〒 before the number")
+            << QStringLiteral("addresseePostcode") << QStringLiteral("〒123-4567")
+            << QStringLiteral("宛先の郵便番号には〒を付けずに、数字7桁だけを書きます。")
+            << QString();
+        QTest::newRow("six digits")
+            << QStringLiteral("addresseePostcode") << QStringLiteral("123-456")
+            << QStringLiteral("宛先の郵便番号は数字7桁です（6桁あります）。") << QString();
+        QTest::newRow("a letter among the digits")
+            << QStringLiteral("addresseePostcode") << QStringLiteral("123-45a7")
+            << QStringLiteral("宛先の郵便番号に数字とハイフンのほかの文字（「a」）があります。")
+            << QString();
+        QTest::newRow("差出人: the hyphen after the second digit")
+            << QStringLiteral("senderPostcode") << QStringLiteral("12-34567")
+            << QStringLiteral("差出人の郵便番号のハイフンは3桁目と4桁目の間に一つだけ書けます。")
+            << QString();
+        QTest::newRow("差出人: eight digits")
+            << QStringLiteral("senderPostcode") << QStringLiteral("12345678")
+            << QStringLiteral("差出人の郵便番号は数字7桁です（8桁あります）。") << QString();
+    }
+    void aPostcodeThatDoesNotReadIsMarked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        QFETCH(QString, digits);
+        // A draft that held the number before: what does not read takes it out.
+        const QString path = m_dir.filePath(QStringLiteral("番号.json"));
+        typeText(field(qPrintable(name)), QStringLiteral("1111111"));
+        QVERIFY(m_pad->saveDraft(path));
+        auto *line = field<QLineEdit>(qPrintable(name));
+        line->selectAll();
+        typeText(line, typed);
+        QCOMPARE(line->text(), typed);
+        auto *beside = field<QLabel>(qPrintable(name + QStringLiteral("Note")));
+        QCOMPARE(beside->text(), note);
+        const auto held = [&name](const letter::Letter &l) {
+            return name == QStringLiteral("addresseePostcode") ? l.addresseePostcode
+                                                               : l.senderPostcode;
+        };
+        QCOMPARE(held(m_pad->editor().letter()), digits);
+        QVERIFY(m_pad->saveDraft(path));
+        const letter::DraftRead read = letter::readDraft(path);
+        QVERIFY2(read.letter, qPrintable(read.error));
+        QCOMPARE(held(*read.letter), digits);
+    }
+
+    // 「封筒」 shows the envelope's front and back, or the postcard's one side, at its size, as
+    // the letter is now.
+    void theEnvelopeTabShowsEachSide_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("sides");
+        QTest::addColumn<QSizeF>("size"); // mm
+        QTest::newRow("長形3号: front and back")
+            << QStringLiteral("長形3号") << 2 << QSizeF(120, 235);
+        QTest::newRow("長形4号: front and back")
+            << QStringLiteral("長形4号") << 2 << QSizeF(90, 205);
+        QTest::newRow("はがき: its one side") << QStringLiteral("はがき") << 1 << QSizeF(100, 148);
+    }
+    void theEnvelopeTabShowsEachSide()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, sides);
+        QFETCH(QSizeF, size);
+        typeText(field("addresseePostcode"), QStringLiteral("100-0001"));
+        typeText(field("addresseeAddress"), QStringLiteral("東京都千代田区千代田"));
+        typeText(field("addressee"), QStringLiteral("山田太郎"));
+        typeText(field("sender"), QStringLiteral("鈴木一郎"));
+        choose(field<QComboBox>("envelope"), kind);
+        auto *tabs = field<QTabWidget>("previews");
+        QCOMPARE(tabs->tabText(2), QStringLiteral("封筒"));
+        tabs->setCurrentWidget(field("envelopeScroll"));
+        auto *shown = field<pad::PagePreview>("envelopePreview");
+        QTRY_COMPARE(shown->document().pages.size(), sides);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->document().envelope, m_pad->editor().letter().envelope);
+        const QSizeF points = shown->document().pageSize;
+        QVERIFY(qAbs(points.width() - size.width() * 72 / 25.4) < 0.5);
+        QVERIFY(qAbs(points.height() - size.height() * 72 / 25.4) < 0.5);
+        QVERIFY(shown->document().text.contains(QStringLiteral("千代田区")));
+        QVERIFY(shown->document().text.contains(QStringLiteral("山田太郎")));
+        // Drawn again as the writer types, while it is shown.
+        typeText(field("addressee"), QStringLiteral("次郎"));
+        QTRY_VERIFY(shown->document().text.contains(QStringLiteral("山田太郎次郎")));
+        QCOMPARE(shown->document().pages.size(), sides);
+    }
+
+    // 封筒を印刷 gives its dialog the envelope's own paper, as the printer's driver names it.
+    void theEnvelopePrintDialogTakesItsPaper_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("長形3号") << QStringLiteral("長形3号") << int(QPageSize::EnvelopeChou3);
+        QTest::newRow("長形4号") << QStringLiteral("長形4号") << int(QPageSize::EnvelopeChou4);
+        QTest::newRow("はがき") << QStringLiteral("はがき") << int(QPageSize::Postcard);
+    }
+    void theEnvelopePrintDialogTakesItsPaper()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, paper);
+        choose(field<QComboBox>("envelope"), kind);
+        int offered = -1;
+        QString title;
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                offered = int(dialog->printer()->pageLayout().pageSize().id());
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        answer.start();
+        field<QAction>("printEnvelopeAction")->trigger();
+        QCOMPARE(title, QStringLiteral("封筒を印刷"));
+        QCOMPARE(offered, paper);
+    }
+
+    // 印刷位置の調整 moves the envelope's print on the paper, right and down, and never its PDF.
+    void thePrintOffsetMovesThePrintAndNotThePdf_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSizeF>("size"); // mm
+        QTest::newRow("長形3号") << QStringLiteral("長形3号") << QSizeF(120, 235);
+        QTest::newRow("長形4号") << QStringLiteral("長形4号") << QSizeF(90, 205);
+        QTest::newRow("はがき") << QStringLiteral("はがき") << QSizeF(100, 148);
+    }
+    void thePrintOffsetMovesThePrintAndNotThePdf()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSizeF, size);
+        typeText(field("addresseePostcode"), QStringLiteral("100-0001"));
+        typeText(field("addresseeAddress"), QStringLiteral("東京都千代田区千代田1-1"));
+        typeText(field("addressee"), QStringLiteral("山田太郎"));
+        typeText(field("senderPostcode"), QStringLiteral("530-0001"));
+        typeText(field("senderAddress"), QStringLiteral("大阪市北区梅田1-1"));
+        typeText(field("sender"), QStringLiteral("鈴木一郎"));
+        choose(field<QComboBox>("envelope"), kind);
+        const QString unmoved = m_dir.filePath(QStringLiteral("before.pdf"));
+        QVERIFY(m_pad->saveEnvelopePdfTo(unmoved));
+
+        // Left and down: a sign or the two turned round would show.
+        const QPointF offset(-3.5, 2.5);
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QStringLiteral("printOffsetDialog"))
+                return;
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("offsetAcross"))
+                ->setValue(offset.x());
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("offsetDown"))->setValue(offset.y());
+            dialog->accept();
+        });
+        answer.start();
+        field<QAction>("printOffsetAction")->trigger();
+        answer.stop();
+        QCOMPARE(pad::PadWindow::printOffset(), offset);
+
+        const QString pdf = m_dir.filePath(QStringLiteral("after.pdf"));
+        QVERIFY(m_pad->saveEnvelopePdfTo(pdf));
+        const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        // As the dialog leaves it: the paper set before it opens.
+        printer.setPageLayout(
+            typeset::pageLayout(field<pad::PagePreview>("envelopePreview")->document()));
+        QVERIFY(m_pad->printEnvelopeOn(printer));
+
+        const Inked before = inkOf(unmoved), after = inkOf(pdf), print = inkOf(printed);
+        const int sides = kind == QStringLiteral("はがき") ? 1 : 2;
+        QCOMPARE(before.ink.size(), sides);
+        QCOMPARE(after.ink, before.ink);
+        QCOMPARE(print.ink.size(), sides);
+        const auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 0.6; };
+        for (int side = 0; side < sides; ++side) {
+            QVERIFY(near({before.pages[side].width(), before.pages[side].height()},
+                         {size.width(), size.height()}));
+            QVERIFY(near({print.pages[side].width(), print.pages[side].height()},
+                         {size.width(), size.height()}));
+            QVERIFY2(!before.ink[side].isEmpty(), "a side without ink shows nothing");
+            QVERIFY2(
+                near(print.ink[side].topLeft(), before.ink[side].topLeft() + offset) &&
+                    near(print.ink[side].bottomRight(), before.ink[side].bottomRight() + offset),
+                qPrintable(QStringLiteral("side %1: the PDF's ink at (%2, %3), the print's at "
+                                          "(%4, %5)")
+                               .arg(side)
+                               .arg(before.ink[side].x())
+                               .arg(before.ink[side].y())
+                               .arg(print.ink[side].x())
+                               .arg(print.ink[side].y())));
+        }
+    }
+
     // On a small screen the form scrolls; a field reached by its mnemonic comes into view.
     void aFieldReachedByItsMnemonicIsInView_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("name");
         QTest::newRow("Alt+P: 副文, at the foot") << int(Qt::Key_P) << QStringLiteral("postscript");
+        QTest::newRow("Alt+U: 封筒の種類, above it")
+            << int(Qt::Key_U) << QStringLiteral("envelope");
         QTest::newRow("Alt+S: 敬称") << int(Qt::Key_S) << QStringLiteral("honorific");
     }
     void aFieldReachedByItsMnemonicIsInView()
@@ -1083,6 +1429,30 @@ private slots:
             {QStringLiteral("paper")}, {QStringLiteral("B5")}, {QStringLiteral("A4")});
         row("罫線", [this] { field<QCheckBox>("rules")->click(); }, {QStringLiteral("rules")},
             {QStringLiteral("on")}, {QStringLiteral("off")});
+        row("宛先の住所: the second line's conversion",
+            [this] {
+                commit("addresseeAddress", QStringLiteral("東京都千代田区"));
+                QTest::keyClick(field("addresseeAddress"), Qt::Key_Return);
+                commit("addresseeAddress", QStringLiteral("一ツ橋ビル"));
+            },
+            {QStringLiteral("addresseeAddress")}, {QStringLiteral("東京都千代田区\n")},
+            {QStringLiteral("東京都千代田区\n一ツ橋ビル")});
+        row("宛先の郵便番号: the digits after the hyphen, and what the letter reads of them",
+            [this] { keys("addresseePostcode", QStringLiteral("123-4567")); },
+            {QStringLiteral("addresseePostcode")}, {QStringLiteral("123-")},
+            {QStringLiteral("123-4567")});
+        row("差出人の住所 typed by keys: the last word",
+            [this] { keys("senderAddress", QStringLiteral("Chiyoda Tokyo")); },
+            {QStringLiteral("senderAddress")}, {QStringLiteral("Chiyoda ")},
+            {QStringLiteral("Chiyoda Tokyo")});
+        row("封筒の種類: a pick of its own after the address typed",
+            [this] {
+                commit("addresseeAddress", QStringLiteral("東京都"));
+                choose(field<QComboBox>("envelope"), QStringLiteral("はがき"));
+            },
+            {QStringLiteral("envelope"), QStringLiteral("addresseeAddress")},
+            {QStringLiteral("長形3号"), QStringLiteral("東京都")},
+            {QStringLiteral("はがき"), QStringLiteral("東京都")});
     }
     void undoAndRedoTakeBackOneStep()
     {
@@ -1103,12 +1473,24 @@ private slots:
             QWidget *target = QApplication::focusWidget();
             QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
         };
+        // The letter's postal codes are always what the fields read as.
+        const auto postcodesRead = [this] {
+            const letter::Letter &l = m_pad->editor().letter();
+            return l.addresseePostcode ==
+                       letter::readPostcode(this->shown(QStringLiteral("addresseePostcode")))
+                           .digits &&
+                   l.senderPostcode ==
+                       letter::readPostcode(this->shown(QStringLiteral("senderPostcode"))).digits;
+        };
+        QVERIFY(postcodesRead());
         press(Qt::CTRL | Qt::Key_Z);
         QCOMPARE(read(), undone);
         QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
+        QVERIFY(postcodesRead());
         press(Qt::CTRL | Qt::Key_Y);
         QCOMPARE(read(), redone);
         QCOMPARE(preview(), letter::plainText(m_pad->editor().letter()));
+        QVERIFY(postcodesRead());
     }
 
     // What undo and redo bring back includes whose 結語 it is: a pick afterwards follows the
@@ -1393,10 +1775,14 @@ private slots:
         emit paper->activated(paper->currentIndex());
         field<QCheckBox>("rules")->click();
         typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        typeText(field("senderPostcode"), QStringLiteral("１００－０００１"));
+        typeText(field("senderAddress"), QStringLiteral("東京都千代田区\n千代田1-1"));
         const QString folder = m_dir.filePath(QStringLiteral("手紙"));
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(m_pad->saveDraft(folder + QStringLiteral("/一.json")));
         typeText(field<QLineEdit>("addressee"), QStringLiteral("山田"));
+        typeText(field("addresseePostcode"), QStringLiteral("5300001"));
+        typeText(field("addresseeAddress"), QStringLiteral("大阪市北区梅田1-1"));
         QVERIFY(m_pad->saveDraft(folder + QStringLiteral("/二.json")));
         QVERIFY(m_pad->close());
 
@@ -1409,7 +1795,15 @@ private slots:
         QCOMPARE(field<QComboBox>("direction")->currentIndex(), 1);
         QVERIFY(!field<QCheckBox>("rules")->isChecked());
         QCOMPARE(l.sender, QStringLiteral("鈴木一郎"));
-        QVERIFY(l.addressee.isEmpty()); // only the writer's own name is theirs to keep
+        // The writer's own postal code and address, as the draft keeps them.
+        QCOMPARE(l.senderPostcode, QStringLiteral("1000001"));
+        QCOMPARE(shown(QStringLiteral("senderPostcode")), QStringLiteral("1000001"));
+        QCOMPARE(l.senderAddress, QStringLiteral("東京都千代田区\n千代田1-1"));
+        QCOMPARE(shown(QStringLiteral("senderAddress")), l.senderAddress);
+        // Only the writer's own name and address are theirs to keep.
+        QVERIFY(l.addressee.isEmpty());
+        QVERIFY(l.addresseePostcode.isEmpty());
+        QVERIFY(l.addresseeAddress.isEmpty());
         QVERIFY(!m_pad->isWindowModified());
         auto *recent = field<QMenu>("recentMenu");
         emit recent->aboutToShow();
@@ -1496,14 +1890,17 @@ private slots:
         QTest::addColumn<bool>("restored");
         QTest::addColumn<bool>("inFallback"); // left by a pad that could not use the folder
         QTest::addColumn<bool>("tooLong");    // over what a draft may hold
-        QTest::newRow("restore") << QStringLiteral("復元する") << true << false << false;
-        QTest::newRow("discard") << QStringLiteral("破棄する") << false << false << false;
+        QTest::addColumn<bool>("addressed");  // with the envelope's parts
+        QTest::newRow("restore") << QStringLiteral("復元する") << true << false << false << false;
+        QTest::newRow("discard") << QStringLiteral("破棄する") << false << false << false << false;
         QTest::newRow("restore from the fallback")
-            << QStringLiteral("復元する") << true << true << false;
+            << QStringLiteral("復元する") << true << true << false << false;
         QTest::newRow("discard from the fallback")
-            << QStringLiteral("破棄する") << false << true << false;
+            << QStringLiteral("破棄する") << false << true << false << false;
         QTest::newRow("restore a letter too long to save")
-            << QStringLiteral("復元する") << true << false << true;
+            << QStringLiteral("復元する") << true << false << true << false;
+        QTest::newRow("restore the postal codes, the addresses and the postcard")
+            << QStringLiteral("復元する") << true << false << false << true;
     }
     void theNextStartOffersALeftCopy()
     {
@@ -1511,9 +1908,17 @@ private slots:
         QFETCH(bool, restored);
         QFETCH(bool, inFallback);
         QFETCH(bool, tooLong);
+        QFETCH(bool, addressed);
         const QString draft = m_dir.filePath(QStringLiteral("元.json"));
         QVERIFY(m_pad->saveDraft(draft));
         typeText(field<QLineEdit>("sender"), QStringLiteral("鈴木一郎"));
+        if (addressed) {
+            typeText(field("addresseePostcode"), QStringLiteral("100-0001"));
+            typeText(field("addresseeAddress"), QStringLiteral("東京都千代田区\n千代田1-1"));
+            typeText(field("senderPostcode"), QStringLiteral("5300001"));
+            typeText(field("senderAddress"), QStringLiteral("大阪市北区梅田1-1"));
+            choose(field<QComboBox>("envelope"), QStringLiteral("はがき"));
+        }
         letter::Letter typed = m_pad->editor().letter();
         if (tooLong)
             typed.body = QString(400000, u'あ');
@@ -1534,6 +1939,10 @@ private slots:
         QCOMPARE(m_pad->draftPath(), restored ? draft : QString());
         QCOMPARE(m_pad->isWindowModified(), restored);
         QCOMPARE(field<QLabel>("tooLongWarning")->isVisible(), tooLong);
+        QCOMPARE(shown(QStringLiteral("addresseePostcode")),
+                 restored && addressed ? QStringLiteral("1000001") : QString());
+        QCOMPARE(shown(QStringLiteral("envelope")),
+                 restored && addressed ? QStringLiteral("はがき") : QStringLiteral("長形3号"));
         // Restored, the old copy made way for this pad's own; declined, it is gone. Its lock
         // goes with it: only this pad's is left.
         QVERIFY(!QFile::exists(left));

@@ -1,8 +1,11 @@
 // A seeded random writer at the letter pad: keys, conversions, Backspace and Delete, the caret,
-// list picks, the date, the settings, 本人の呼称, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z. After every
+// list picks, the date, the settings, the envelope's fields and kind, 本人の呼称, Ctrl+Z, Ctrl+Y
+// and Ctrl+Shift+Z. After every
 // step the fields show the editor's letter and 貼り付ける文面 is its plain text; at the end, undo
 // back to the start gives the start, and redo gives the end again. TSUZURIPO_SEED and
 // TSUZURIPO_EVENTS set the run; the seed is printed so that a failure can be replayed.
+#include "letter/address.h"
+#include "letter/envelope.h"
 #include "letter/rules.h"
 #include "pad/padwindow.h"
 #include "seededrun.h"
@@ -28,12 +31,15 @@ namespace {
 
 const QDate today(2026, 12, 20);
 
-// The fields that take text, and those of them with a list.
-const char *const textFields[] = {"opening",      "season",    "greeting",  "transition",
-                                  "body",         "closing",   "sender",    "addressee",
-                                  "closingWords", "honorific", "postscript"};
-const char *const lists[] = {"opening",      "season",  "greeting",  "transition",
-                             "closingWords", "closing", "honorific", "postscript"};
+// The fields that take text (the postal codes last: the letter holds what they read as), and
+// the lists.
+const char *const textFields[] = {
+    "opening",    "season",           "greeting",      "transition",        "body",
+    "closing",    "sender",           "addressee",     "closingWords",      "honorific",
+    "postscript", "addresseeAddress", "senderAddress", "addresseePostcode", "senderPostcode"};
+constexpr std::size_t postcodeFields = 2;
+const char *const lists[] = {"opening", "season",    "greeting",   "transition", "closingWords",
+                             "closing", "honorific", "postscript", "envelope"};
 
 // Keys a writer may press: Latin, the plain and the full-width blank, punctuation, Enter.
 const QString typeable = QStringLiteral("abcXYZ 012　、。・!\n");
@@ -227,20 +233,28 @@ void PadRandomTest::step()
     } else {
         auto *tabs = field<QTabWidget>("previews");
         m_lastAction = QStringLiteral("tab");
-        tabs->setCurrentIndex(1 - tabs->currentIndex());
+        tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count());
     }
 }
 
 void PadRandomTest::checkShown(const QString &where)
 {
     const letter::Letter &l = m_pad->editor().letter();
-    const QString parts[] = {l.opening,      l.season,    l.greeting,  l.transition,
-                             l.body,         l.closing,   l.sender,    l.addressee,
-                             l.closingWords, l.honorific, l.postscript};
-    for (size_t i = 0; i < std::size(textFields); ++i)
-        QVERIFY2(shown(textFields[i]) == parts[i],
+    const QString parts[] = {
+        l.opening,    l.season,           l.greeting,      l.transition,        l.body,
+        l.closing,    l.sender,           l.addressee,     l.closingWords,      l.honorific,
+        l.postscript, l.addresseeAddress, l.senderAddress, l.addresseePostcode, l.senderPostcode};
+    for (size_t i = 0; i < std::size(textFields); ++i) {
+        const bool postcode = i >= std::size(textFields) - postcodeFields;
+        const QString held =
+            postcode ? letter::readPostcode(shown(textFields[i])).digits : shown(textFields[i]);
+        QVERIFY2(held == parts[i],
                  qPrintable(QStringLiteral("%1: %2 shows 「%3」, the letter holds 「%4」")
                                 .arg(where, textFields[i], shown(textFields[i]), parts[i])));
+    }
+    QVERIFY2(field<QComboBox>("envelope")->currentText() ==
+                 letter::envelopeKind(l.envelope).name.toString(),
+             qPrintable(where));
     const QDate date = field<QDateEdit>("date")->date();
     QVERIFY2(l.date.isValid() ? date == l.date : date == field<QDateEdit>("date")->minimumDate(),
              qPrintable(where));
