@@ -504,8 +504,9 @@ void LetterFields::build()
                 lines->fontMetrics().lineSpacing() * 3 +
                 2 * (lines->frameWidth() + int(lines->document()->documentMargin())));
             lines->setUndoRedoEnabled(false);
-            connect(lines, &QPlainTextEdit::textChanged, this,
-                    [this, lines, set = field.set] { (m_editor.*set)(lines->toPlainText()); });
+            connect(lines, &QPlainTextEdit::textChanged, this, [this, lines, set = field.set] {
+                std::invoke(set, m_editor, lines->toPlainText());
+            });
             widget = lines;
             break;
         }
