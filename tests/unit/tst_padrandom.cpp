@@ -115,12 +115,14 @@ void PadRandomTest::randomRun()
         ++m_done[m_lastAction.section(u' ', 0, 0)];
     }
     // The whole history, back to the start and on to the end again.
+    // The run may end on steps it undid, which stay to be redone: the end is where it stood.
+    QUndoStack *history = m_pad->editor().history();
     const letter::Letter end = m_pad->editor().letter();
+    const int endIndex = history->index();
     undoAll(QStringLiteral("undoing it all"));
     QVERIFY(m_pad->editor().letter() == start);
     QVERIFY(!m_pad->isWindowModified());
-    QUndoStack *history = m_pad->editor().history();
-    while (history->canRedo()) {
+    while (history->index() < endIndex) {
         history->redo();
         checkShown(QStringLiteral("redoing it all"));
     }
