@@ -82,34 +82,9 @@ void actOnFocusedText(TextAction action)
         act(inner, action);
 }
 
-constexpr qreal mmPerInch = 25.4;
 // How far the print offset may move the envelope: enough for a feed off by a few mm, and short
 // of pushing the address off the paper.
 constexpr qreal offsetLimitMm = 10.0;
-
-// As typeset::print, with the paper moved by `offset` mm: the printer's feed, not the letter, is
-// off-centre, so the offset belongs to the print and never to the layout or the PDF.
-QString printMoved(const typeset::Document &document, QPrinter &printer, QPointF offset)
-{
-    if (const QString error = typeset::unprintable(document); !error.isEmpty())
-        return error;
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return QStringLiteral("印刷を始められません");
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QPointF moved(offset.x() * printer.logicalDpiX() / mmPerInch,
-                        offset.y() * printer.logicalDpiY() / mmPerInch);
-    const QRectF target(moved, paper.size());
-    for (int i = 0; i < document.pages.size(); ++i) {
-        if (i > 0 && !printer.newPage())
-            return QStringLiteral("印刷の途中で失敗しました");
-        typeset::paintPage(painter, document, i, target);
-    }
-    if (!painter.end())
-        return QStringLiteral("印刷を終えられません");
-    return {};
-}
 
 } // namespace
 
@@ -527,7 +502,7 @@ void PadWindow::printEnvelope()
 
 bool PadWindow::printEnvelopeOn(QPrinter &printer)
 {
-    const QString error = printMoved(m_preview->layOutEnvelope(), printer, printOffset());
+    const QString error = typeset::print(m_preview->layOutEnvelope(), printer, printOffset());
     if (!error.isEmpty())
         tell("printError", QStringLiteral("印刷できません"), error);
     return error.isEmpty();

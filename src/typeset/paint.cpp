@@ -134,7 +134,7 @@ QString writePdf(const Document &document, const QString &path)
     return platform::writeWholeFile(path, bytes, options);
 }
 
-QString print(const Document &document, QPrinter &printer)
+QString print(const Document &document, QPrinter &printer, QPointF offsetMm)
 {
     if (const QString error = unprintable(document); !error.isEmpty())
         return error;
@@ -142,8 +142,11 @@ QString print(const Document &document, QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("印刷を始められません");
+    constexpr qreal mmPerInch = 25.4;
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF target(QPointF(), paper.size());
+    const QPointF moved(offsetMm.x() * printer.logicalDpiX() / mmPerInch,
+                        offsetMm.y() * printer.logicalDpiY() / mmPerInch);
+    const QRectF target(moved, paper.size());
     for (int i = 0; i < document.pages.size(); ++i) {
         if (i > 0 && !printer.newPage())
             return QStringLiteral("印刷の途中で失敗しました");

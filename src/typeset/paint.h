@@ -3,6 +3,7 @@
 #include "typeset/typeset.h"
 
 #include <QPageLayout>
+#include <QPointF>
 
 class QPainter;
 class QPrinter;
@@ -31,6 +32,8 @@ QString writePdf(const Document &document, const QString &path);
 
 // Prints every page on `printer` as it is set (the pad applies pageLayout() before the dialog),
 // each page fitted to the printer's paper. Empty on success, else the error in one line.
-QString print(const Document &document, QPrinter &printer);
+// `offsetMm` moves the print on the paper, for a printer that feeds it off-centre; it belongs
+// to the print, never to the layout or the PDF.
+QString print(const Document &document, QPrinter &printer, QPointF offsetMm = {});
 
 } // namespace typeset
