@@ -103,8 +103,10 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
 
     m_fields = new LetterFields(m_editor);
     m_preview = new PreviewPane(m_editor);
-    connect(m_preview, &PreviewPane::printRequested, this, &PadWindow::print);
-    connect(m_preview, &PreviewPane::savePdfRequested, this, &PadWindow::savePdf);
+    connect(m_preview, &PreviewPane::printRequested, this,
+            [this] { m_preview->showsEnvelope() ? printEnvelope() : print(); });
+    connect(m_preview, &PreviewPane::savePdfRequested, this,
+            [this] { m_preview->showsEnvelope() ? saveEnvelopePdf() : savePdf(); });
     connect(m_preview, &PreviewPane::copyRequested, this, &PadWindow::copyLetter);
     connect(m_preview, &PreviewPane::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });

@@ -173,6 +173,11 @@ typeset::Settings PreviewPane::settings()
     return settings;
 }
 
+bool PreviewPane::showsEnvelope() const
+{
+    return m_tabs->currentWidget() == m_envelopeScroll;
+}
+
 const typeset::Document &PreviewPane::layOutEnvelope()
 {
     m_envelope->setDocument(typeset::layOutEnvelope(m_editor.letter(), settings()));

@@ -34,6 +34,8 @@ public:
     const typeset::Document &layOut();
     // The envelope's sides (or the postcard's) as the letter is now.
     const typeset::Document &layOutEnvelope();
+    // The 封筒 tab is shown, so the pane's 印刷… and PDFに保存… mean the envelope.
+    bool showsEnvelope() const;
     void zoom(int steps); // each step 1.25 times
     void showWholeSheet();
 

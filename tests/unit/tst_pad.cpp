@@ -1188,6 +1188,47 @@ private slots:
         QVERIFY(!m_pad->isWindowModified()); // cancelled: nothing saved, nothing changed
     }
 
+    // Below the preview, 印刷… and PDFに保存… mean what the shown tab shows.
+    void thePaneButtonsFollowTheShownTab_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("便箋: PDFに保存")
+            << QStringLiteral("便箋") << QStringLiteral("savePdf") << QStringLiteral("PDFに保存");
+        QTest::newRow("封筒: PDFに保存") << QStringLiteral("封筒") << QStringLiteral("savePdf")
+                                         << QStringLiteral("封筒をPDFに保存");
+        QTest::newRow("便箋: 印刷")
+            << QStringLiteral("便箋") << QStringLiteral("print") << QStringLiteral("印刷");
+        QTest::newRow("封筒: 印刷")
+            << QStringLiteral("封筒") << QStringLiteral("print") << QStringLiteral("封筒を印刷");
+    }
+    void thePaneButtonsFollowTheShownTab()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+        auto *tabs = m_pad->findChild<QTabWidget *>();
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == tab)
+                tabs->setCurrentIndex(i);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), tab);
+        QString seen;
+        QTimer cancel;
+        cancel.setInterval(5);
+        connect(&cancel, &QTimer::timeout, [&seen] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                seen = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        cancel.start();
+        field<QPushButton>(qPrintable(button))->click();
+        QCOMPARE(seen, title);
+    }
+
     void aBadDraftIsRefusedAndChangesNothing()
     {
         const QString bad = m_dir.filePath(QStringLiteral("bad.json"));
