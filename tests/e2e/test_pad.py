@@ -57,7 +57,24 @@ WHOLE_LETTER = {
 }
 
 
-class PadTest(unittest.TestCase):
+class PadStarts:
+    """Starts the pad on 2026-12-20 in the test's desktop `self.d`, and kills it after the test."""
+
+    def start(self, title=UNTITLED, args=()):
+        library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")[0]
+        program = self.d.start(program=PAD, args=args, title=title,
+                               env={"LD_PRELOAD": library, "FAKETIME": "@2026-12-20 10:00:00"})
+        self.addCleanup(self.kill, program)
+        return program
+
+    def kill(self, program):
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        poll(lambda: not self.d.clients(), what="no windows left")
+
+
+class PadTest(PadStarts, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.d = Desktop()
@@ -78,19 +95,6 @@ class PadTest(unittest.TestCase):
         shutil.rmtree(self.state, ignore_errors=True)
         shutil.rmtree(self.fallback, ignore_errors=True)
         shutil.rmtree(self.config, ignore_errors=True)  # each test starts as on a first run
-
-    def start(self, title=UNTITLED, args=()):
-        library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")[0]
-        program = self.d.start(program=PAD, args=args, title=title,
-                               env={"LD_PRELOAD": library, "FAKETIME": "@2026-12-20 10:00:00"})
-        self.addCleanup(self.kill, program)
-        return program
-
-    def kill(self, program):
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        poll(lambda: not self.d.clients(), what="no windows left")
 
     def copies(self, folder=None):
         return sorted(glob.glob(os.path.join(folder or self.state, "binsen-*.json")))

@@ -10,10 +10,7 @@ import subprocess
 import unittest
 
 from harness import Desktop, poll
-
-PAD = os.environ.get("BINSEN_BIN", os.path.join(os.path.dirname(__file__), "../../build/bin/tsuzuripo-binsen"))
-APP = "ツヅリポ 便箋"
-UNTITLED = f"無題 — {APP}"
+from test_pad import APP, UNTITLED, PadStarts, read
 MM = 25.4 / 72
 
 # In the order 封筒の種類 offers them: the draft's value, and the size in mm.
@@ -29,14 +26,6 @@ SENDER = "札幌市中央区北一条西二鈴木一郎"
 DATE = "令和八年十二月二十日"
 
 
-def read(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return f.read()
-    except FileNotFoundError:  # replaced between the listing and the read
-        return ""
-
-
 def pdf_text(pdf):
     return re.sub(r"\s", "", subprocess.run(["pdftotext", "-raw", pdf, "-"], capture_output=True, text=True,
                                             timeout=30, check=True).stdout)
@@ -49,7 +38,7 @@ def page_sizes(pdf):
     return [(float(w) * MM, float(h) * MM) for w, h in re.findall(r"Page +\d+ size:\s+([\d.]+) x ([\d.]+) pts", info)]
 
 
-class PadEnvelopeTest(unittest.TestCase):
+class PadEnvelopeTest(PadStarts, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.d = Desktop()
@@ -65,19 +54,6 @@ class PadEnvelopeTest(unittest.TestCase):
     def setUp(self):
         shutil.rmtree(os.path.join(self.d.tmp, "config"), ignore_errors=True)
         shutil.rmtree(self.state, ignore_errors=True)
-
-    def start(self):
-        library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")[0]
-        program = self.d.start(program=PAD, title=UNTITLED,
-                               env={"LD_PRELOAD": library, "FAKETIME": "@2026-12-20 10:00:00"})
-        self.addCleanup(self.kill, program)
-        return program
-
-    def kill(self, program):
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        poll(lambda: not self.d.clients(), what="no windows left")
 
     def copy_holds(self, *texts):
         """The recovery copy, which trails the typing, holds every one of `texts`."""
