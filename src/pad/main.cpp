@@ -12,9 +12,7 @@
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
-#include <QWindow>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -50,34 +48,6 @@ void useJapaneseFace()
         }
     }
 }
-
-// Runs `then` once `window` has put its first frame on the screen.
-class AfterFirstFrame : public QObject {
-public:
-    AfterFirstFrame(QWidget *window, std::function<void()> then)
-        : QObject(window), m_then(std::move(then))
-    {
-        window->winId();
-        window->windowHandle()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            // The frame is painted while the expose is handled; a timer runs after it.
-            QTimer::singleShot(0, this, [this] {
-                m_then();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
 
 } // namespace
 
@@ -142,7 +112,7 @@ int main(int argc, char **argv)
     window.show();
     // The icon theme is searched folder by folder, an eighth of the first frame's work: the
     // window takes its icon once it is on the screen.
-    new AfterFirstFrame(&window, [] {
+    app::afterFirstFrame(&window, [] {
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TSUZURIPO_APP_ID)));
     });
     if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
