@@ -9,6 +9,16 @@ namespace calendar {
 
 namespace {
 
+// A date's place in the Japanese calendar: the era's name (令和) and the year within it (1 for
+// the era's first year), with the civil month and day.
+struct EraParts {
+    QString era;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool valid = false; // false for an invalid date or a date ICU cannot place
+};
+
 // 1 to 99 as 一 to 九十九; anything else digit by digit (〇 for 0), which no era's year reaches.
 QString kanjiNumber(int n)
 {
@@ -58,8 +68,6 @@ EraParts computeEraParts(QDate date)
             date.month(), date.day(), true};
 }
 
-} // namespace
-
 EraParts eraParts(QDate date)
 {
     if (!date.isValid())
@@ -74,6 +82,8 @@ EraParts eraParts(QDate date)
     }
     return lastParts;
 }
+
+} // namespace
 
 QString eraDate(QDate date)
 {

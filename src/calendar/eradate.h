@@ -5,17 +5,6 @@
 
 namespace calendar {
 
-// A date's place in the Japanese calendar: the era's name (令和) and the year within it (1 for
-// the era's first year), with the civil month and day.
-struct EraParts {
-    QString era;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    bool valid = false; // false for an invalid date or a date ICU cannot place
-};
-EraParts eraParts(QDate date);
-
 // `date` in the Japanese era form "ggge年m月d日", e.g. 平成20年10月26日.
 // The era and its year come from ICU's Japanese calendar; the first year of an era is "1".
 // Returns an empty string for an invalid date or a date ICU cannot place.
