@@ -2,7 +2,7 @@
 // one keystroke in 本文, from the key to the repainted
 // window with its plain text and its pages laid out again, which must fit in one frame (16 ms).
 // Letters of 2,000 and of 50,000 characters, the long one in paragraphs and in one, and one
-// holding a 100,000-letter Latin run.
+// holding a 100,000-letter Latin run; beside each, the same keystrokes in a bare editor.
 #include "letter/rules.h"
 #include "pad/padwindow.h"
 #include "pad/pagepreview.h"
@@ -21,7 +21,56 @@ private slots:
     void memoryAtTheFirstLayout();
     void keystrokeInALongLetter_data();
     void keystrokeInALongLetter();
+    // The floor under those figures: the same keystrokes in a QPlainTextEdit alone, of the
+    // body's font and width, and the pad's median as a ratio of it.
+    void keystrokeInABareEditor_data() { keystrokeInALongLetter_data(); }
+    void keystrokeInABareEditor();
+
+private:
+    QMap<QString, double> m_padMedians; // ms, by row
+    QFont m_bodyFont;
+    int m_bodyWidth = 0;
 };
+
+namespace {
+
+// The letter's body of a row: `run` as a paragraph of its own, then `size` characters of
+// sentences, in paragraphs of two or in one.
+QString bodyText(const QString &run, int size, bool breaks)
+{
+    const QString paragraph = QStringLiteral(
+        "先日はお忙しいところ、貴重なお時間を割いていただき誠にありがとうございました。"
+        "お話を伺い、大変勉強になりました。");
+    QString text = run.isEmpty() ? QString() : run + u'\n';
+    while (text.size() < run.size() + size)
+        text += breaks ? paragraph + u'\n' : paragraph;
+    return text;
+}
+
+// A character typed and one taken back, in turn, so the text keeps its size, each timed to
+// the end of the repaint it causes; `check` runs after each outside the clock.
+template <typename Check> QList<qint64> typeInto(QPlainTextEdit *edit, int strokes, Check check)
+{
+    QList<qint64> times;
+    QElapsedTimer clock;
+    for (int i = 0; i < strokes; ++i) {
+        clock.start();
+        if (i % 2 == 0) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("字"));
+            QApplication::sendEvent(edit, &commit);
+        } else {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QCoreApplication::processEvents();
+        times.append(clock.nsecsElapsed());
+        check(i);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+} // namespace
 
 // First, while the process has shown no other window: the page face opens at the first layout,
 // and what it reads of its font file counts here.
@@ -65,45 +114,46 @@ void Bench::keystrokeInALongLetter()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *body = window.findChild<QPlainTextEdit *>(QStringLiteral("body"));
     auto *pages = window.findChild<pad::PagePreview *>(QStringLiteral("pagePreview"));
-    const QString paragraph = QStringLiteral(
-        "先日はお忙しいところ、貴重なお時間を割いていただき誠にありがとうございました。"
-        "お話を伺い、大変勉強になりました。");
-    QString text = run.isEmpty() ? QString() : run + u'\n';
-    while (text.size() < run.size() + size)
-        text += breaks ? paragraph + u'\n' : paragraph;
-    body->setPlainText(text);
+    body->setPlainText(bodyText(run, size, breaks));
     body->moveCursor(QTextCursor::End);
     body->setFocus();
     // The letter laid out once before the clock starts, as it is while the writer types.
     QTRY_COMPARE(pages->document().text.size() > size, true);
     QCoreApplication::processEvents();
     const qsizetype letterSize = letter::plainText(window.editor().letter()).size();
+    m_bodyFont = body->font();
+    m_bodyWidth = body->width();
 
-    // A character typed and one taken back, in turn, so the letter keeps its size. Each is
-    // timed to the end of the repaint it causes.
-    QList<qint64> times;
-    QElapsedTimer clock;
-    const int strokes = size > 10000 ? 61 : 401;
-    for (int i = 0; i < strokes; ++i) {
-        clock.start();
-        if (i % 2 == 0) {
-            QInputMethodEvent commit;
-            commit.setCommitString(QStringLiteral("字"));
-            QApplication::sendEvent(body, &commit);
-        } else {
-            QTest::keyClick(body, Qt::Key_Backspace);
-        }
-        QCoreApplication::processEvents();
-        times.append(clock.nsecsElapsed());
+    const QList<qint64> times = typeInto(body, size > 10000 ? 61 : 401, [&](int i) {
         // The figure counts only if the page preview was laid out again within it.
         QCOMPARE(pages->document().text.contains(u'字'), i % 2 == 0);
-    }
-    std::sort(times.begin(), times.end());
+    });
+    m_padMedians[QTest::currentDataTag()] = times[times.size() / 2] / 1e6;
     qInfo("keystroke in a letter of %lld characters%s%s: median %.3f ms, 95th percentile %.3f "
           "ms, slowest %.3f ms (of %lld)",
           qlonglong(letterSize), breaks ? "" : " in one paragraph",
           run.isEmpty() ? "" : " (a 100,000-letter run)", times[times.size() / 2] / 1e6,
           times[times.size() * 95 / 100] / 1e6, times.last() / 1e6, qlonglong(times.size()));
+}
+
+void Bench::keystrokeInABareEditor()
+{
+    QFETCH(QString, run);
+    QFETCH(int, size);
+    QFETCH(bool, breaks);
+    QPlainTextEdit edit;
+    edit.setFont(m_bodyFont);
+    edit.resize(m_bodyWidth, 100);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setPlainText(bodyText(run, size, breaks));
+    edit.moveCursor(QTextCursor::End);
+    edit.setFocus();
+    QCoreApplication::processEvents();
+    const QList<qint64> times = typeInto(&edit, size > 10000 ? 61 : 401, [](int) {});
+    const double median = times[times.size() / 2] / 1e6;
+    qInfo("bare QPlainTextEdit, %s: median %.3f ms; the pad takes %.2f times that",
+          QTest::currentDataTag(), median, m_padMedians.value(QTest::currentDataTag()) / median);
 }
 
 QTEST_MAIN(Bench)

@@ -5,6 +5,7 @@
 #include "letter/order.h"
 #include "typeset/face.h"
 
+#include <QMultiHash>
 #include <QPageSize>
 #include <cmath>
 #include <memory>
@@ -525,9 +526,63 @@ Geometry geometry(const letter::Letter &l, const Settings &s)
     return {page, int(down / linePitch), int(across / cellSide)};
 }
 
+// A paragraph as the setter placed it, and where the setter stood before and after: the same
+// paragraph from the same place sets the same again, at most with its sources moved.
+struct SetParagraph {
+    bool valid = false;
+    int indent = 0;
+    Align align = Align::Head;
+    int footGap = 0;
+    bool sameLineIfRoom = false;
+    int base = 0;
+    int lineBefore = -1;
+    qreal endBefore = 0;
+    int lineAfter = -1;
+    qreal endAfter = 0;
+    std::vector<std::pair<int, Glyph>> glyphs; // with the line each is on, from the first page
+};
+
 class Setter {
 public:
     explicit Setter(Document &doc) : m_doc(doc) {}
+
+    // Sets `p` as `record` holds it, when it was set from where the setter now stands.
+    bool replay(const Paragraph &p, int base, const SetParagraph &record)
+    {
+        if (!record.valid || record.lineBefore != m_line || record.endBefore != m_end ||
+            record.indent != p.indent || record.align != p.align || record.footGap != p.footGap ||
+            record.sameLineIfRoom != p.sameLineIfRoom)
+            return false;
+        const int shift = base - record.base;
+        for (const auto &[line, glyph] : record.glyphs) {
+            while (m_line < line)
+                newLine();
+            Glyph g = glyph;
+            g.source += shift;
+            m_doc.pages[line / m_doc.lines].glyphs.append(g);
+        }
+        while (m_line < record.lineAfter)
+            newLine();
+        m_end = record.endAfter;
+        m_paragraphStart = false;
+        return true;
+    }
+
+    // Sets `p`, and keeps in `record` what it placed.
+    void set(const Paragraph &p, int base, const std::vector<Unit> &units,
+             const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks,
+             SetParagraph &record)
+    {
+        record = SetParagraph{false, p.indent, p.align, p.footGap, p.sameLineIfRoom, base, m_line,
+                              m_end, -1,       0,       {}};
+        record.glyphs.reserve(glyphs.size());
+        m_record = &record;
+        set(p, base, units, glyphs, breaks);
+        m_record = nullptr;
+        record.lineAfter = m_line;
+        record.endAfter = m_end;
+        record.valid = true;
+    }
 
     void set(const Paragraph &p, int base, const std::vector<Unit> &units,
              const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks)
@@ -721,8 +776,9 @@ private:
         const int page = m_line / m_doc.lines;
         while (m_doc.pages.size() <= page) {
             m_doc.pages.append(Page{});
-            // A full page, Latin at half width included.
-            m_doc.pages.last().glyphs.reserve(2 * m_doc.lines * m_doc.cells);
+            // A full page of Japanese; half-width Latin grows it. Twice that, for every sheet
+            // of a long letter, was most of a keystroke's fresh memory.
+            m_doc.pages.last().glyphs.reserve(m_doc.lines * m_doc.cells);
         }
     }
 
@@ -762,9 +818,12 @@ private:
             glyph.cell = QPoint(cellAlong, line);
         }
         page.glyphs.append(glyph);
+        if (m_record)
+            m_record->glyphs.emplace_back(m_line, glyph);
     }
 
     Document &m_doc;
+    SetParagraph *m_record = nullptr;
     const std::vector<Shaped> *m_glyphs = nullptr; // of the paragraph being set
     int m_line = -1;
     qreal m_end = 0; // cells used on the current line
@@ -808,11 +867,14 @@ public:
         std::vector<Unit> units;
         std::vector<Shaped> glyphs;
         std::vector<bool> breaks;
+        SetParagraph set; // as the last layout set it
     };
-    // What every entry was shaped for.
+    // What every entry was shaped and set for.
     const Face *face = nullptr;
     bool vertical = false;
     int cells = 0;
+    int lines = 0;
+    QRectF area;
     std::vector<Entry> entries;
 };
 
@@ -866,28 +928,42 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     ShapeCache own;
     ShapeCache &cache = settings.shapes ? *settings.shapes : own;
     if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
-        cache = ShapeCache{&face, vertical, doc.cells, {}};
+        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}};
+    if (cache.lines != doc.lines || cache.area != doc.area) {
+        for (ShapeCache::Entry &e : cache.entries)
+            e.set = {};
+        cache.lines = doc.lines;
+        cache.area = doc.area;
+    }
     std::vector<ShapeCache::Entry> shaped;
+    // By text: a letter of many paragraphs finds each in one step, not by a walk over all.
+    QMultiHash<QString, size_t> cached;
+    cached.reserve(qsizetype(cache.entries.size()));
+    for (size_t k = cache.entries.size(); k-- > 0;)
+        cached.insert(cache.entries[k].text, k);
     int lastText = -1; // the last line of the body or of 締めの言葉, else of 結語
     bool post = false;
     for (const Paragraph &p : paragraphs(letter)) {
-        const auto same = [&p](const ShapeCache::Entry &e) {
-            return e.scale == p.scale && e.text == p.text;
-        };
-        if (auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
-            it != cache.entries.end()) {
-            shaped.push_back(std::move(*it));
-            cache.entries.erase(it);
+        auto it = cached.find(p.text);
+        while (it != cached.end() && it.key() == p.text && cache.entries[*it].scale != p.scale)
+            ++it;
+        if (it != cached.end() && it.key() == p.text) {
+            shaped.push_back(std::move(cache.entries[*it]));
+            cached.erase(it);
         } else {
-            ShapeCache::Entry e{p.text, p.scale, {}, {}, breaks.of(p.text)};
+            ShapeCache::Entry e{p.text, p.scale, {}, {}, breaks.of(p.text), {}};
             e.glyphs.reserve(size_t(p.text.size() + p.text.size() / 16)); // and the hyphens
             shaper.shape(p.text, p.scale, e.units, e.glyphs);
             shaped.push_back(std::move(e));
         }
-        const ShapeCache::Entry &e = shaped.back();
-        setter.set(p, int(doc.text.size()), e.units, e.glyphs, e.breaks);
-        if (!settings.shapes)
+        ShapeCache::Entry &e = shaped.back();
+        const int base = int(doc.text.size());
+        if (!settings.shapes) {
+            setter.set(p, base, e.units, e.glyphs, e.breaks);
             shaped.pop_back(); // kept for no one
+        } else if (!setter.replay(p, base, e.set)) {
+            setter.set(p, base, e.units, e.glyphs, e.breaks, e.set);
+        }
         doc.text += p.text + u'\n';
         if (!p.post && (!p.sameLineIfRoom || lastText < 0))
             lastText = setter.line();

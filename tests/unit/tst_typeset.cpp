@@ -698,6 +698,13 @@ void TypesetTest::shapeCacheChangesNothing_data()
     horizontal.direction = Direction::Horizontal;
     QTest::newRow("the same letter again") << a << 12 << a << 12;
     QTest::newRow("one paragraph edited") << a << 12 << edited << 12;
+    letter::Letter longer = a;
+    longer.body.insert(40, QString(30, u'字')); // the paragraphs after it a few columns on
+    QTest::newRow("one paragraph a few columns longer") << a << 12 << longer << 12;
+    QTest::newRow("and shorter again") << longer << 12 << a << 12;
+    letter::Letter sameText = a;
+    sameText.closingWords = a.closing; // 結語's text as a paragraph of its own
+    QTest::newRow("the same text in another part") << a << 12 << sameText << 12;
     QTest::newRow("the same text at another size") << a << 12 << sameNames << 12;
     QTest::newRow("the other direction") << a << 12 << horizontal << 12;
     letter::Letter longWord = a;
@@ -728,6 +735,9 @@ void TypesetTest::shapeCacheChangesNothing()
             QCOMPARE(g.position, e.position);
             QCOMPARE(g.size, e.size);
             QCOMPARE(g.cell, e.cell);
+            QCOMPARE(g.source, e.source);
+            QCOMPARE(g.rotation, e.rotation);
+            QCOMPARE(g.offset, e.offset);
         }
     }
 }
