@@ -117,12 +117,13 @@ QStringList leftOutNotes()
     return notes;
 }
 
-// Every refusal of readPostcode, the longest count of digits a line edit holds included.
+// Every refusal of readPostcode, with a count of digits of as many figures as the most a line
+// edit holds (32767): a note keeps the room of the longest.
 QStringList postcodeNotes(QStringView label)
 {
     QStringList notes;
     for (const QString &text : {QStringLiteral("〒"), QStringLiteral("\x01"), QStringLiteral("1-1"),
-                                QString(32767, u'1'), QStringLiteral("1-234567")})
+                                QString(10000, u'1'), QStringLiteral("1-234567")})
         notes << letter::readPostcode(text, label).error;
     return notes;
 }

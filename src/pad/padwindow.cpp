@@ -123,17 +123,8 @@ PadWindow::PadWindow(std::function<QDate()> today, const QString &recoveryDirect
         size = size.boundedTo(screen->availableSize() * 0.92);
     resize(size);
     buildMenus();
+    statusBar(); // shown from the first frame, for the messages to come
 
-    // Said as soon as the letter crosses the limit, not at the next save.
-    m_tooLong = new QLabel(
-        QStringLiteral("手紙が%1 MiBを超えたため、下書きとして保存できません。短くすると保存で"
-                       "きます（復元用の控えは取り続けます）。")
-            .arg(letter::maxDraftBytes >> 20));
-    m_tooLong->setObjectName(QStringLiteral("tooLongWarning"));
-    m_tooLong->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    m_tooLong->setWordWrap(true);
-    m_tooLong->hide();
-    statusBar()->addPermanentWidget(m_tooLong, 1);
     new PreeditGuard(this);
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
     connect(&m_editor, &letter::Editor::fileChanged, this, &PadWindow::showFile);
@@ -228,7 +219,21 @@ void PadWindow::showLetter()
 {
     m_fields->showLetter();
     m_preview->showLetter();
-    m_tooLong->setVisible(letter::toJson(m_editor.letter()).size() > letter::maxDraftBytes);
+    // Said as soon as the letter crosses the limit, not at the next save. Made only then: its
+    // bold face and wrapped text were a tenth of the work before the first frame.
+    const bool tooLong = letter::toJson(m_editor.letter()).size() > letter::maxDraftBytes;
+    if (tooLong && !m_tooLong) {
+        m_tooLong = new QLabel(
+            QStringLiteral("手紙が%1 MiBを超えたため、下書きとして保存できません。短くすると保存で"
+                           "きます（復元用の控えは取り続けます）。")
+                .arg(letter::maxDraftBytes >> 20));
+        m_tooLong->setObjectName(QStringLiteral("tooLongWarning"));
+        m_tooLong->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+        m_tooLong->setWordWrap(true);
+        statusBar()->addPermanentWidget(m_tooLong, 1);
+    }
+    if (m_tooLong)
+        m_tooLong->setVisible(tooLong);
     showFile();
 }
 

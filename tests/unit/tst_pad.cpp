@@ -176,6 +176,13 @@ private:
     int m_configs = 0;
     std::unique_ptr<pad::PadWindow> m_pad;
 
+    // Made only when first shown.
+    bool tooLongWarningShown()
+    {
+        auto *warning = m_pad->findChild<QLabel *>(QStringLiteral("tooLongWarning"));
+        return warning && warning->isVisible();
+    }
+
     template <typename T = QWidget> T *field(const char *name)
     {
         T *widget = m_pad->findChild<T *>(QLatin1StringView(name));
@@ -1979,7 +1986,7 @@ private slots:
                  restored ? QStringLiteral("鈴木一郎") : QString());
         QCOMPARE(m_pad->draftPath(), restored ? draft : QString());
         QCOMPARE(m_pad->isWindowModified(), restored);
-        QCOMPARE(field<QLabel>("tooLongWarning")->isVisible(), tooLong);
+        QCOMPARE(tooLongWarningShown(), tooLong);
         QCOMPARE(shown(QStringLiteral("addresseePostcode")),
                  restored && addressed ? QStringLiteral("1000001") : QString());
         QCOMPARE(shown(QStringLiteral("envelope")),
@@ -2113,22 +2120,21 @@ private slots:
 
     void aLetterTooLongToSaveIsToldAtOnce()
     {
-        auto *warning = field<QLabel>("tooLongWarning");
-        QVERIFY(!warning->isVisible());
+        QVERIFY(!tooLongWarningShown());
         // Exactly as long as a draft may be, in three-byte characters and a few of one.
         const qint64 room = letter::maxDraftBytes - letter::toJson(m_pad->editor().letter()).size();
         auto *body = field<QPlainTextEdit>("body");
         typeText(body, QString(room / 3, u'あ') + QString(room % 3, u'a'));
         QCOMPARE(letter::toJson(m_pad->editor().letter()).size(), letter::maxDraftBytes);
-        QVERIFY(!warning->isVisible());
+        QVERIFY(!tooLongWarningShown());
         typeText(body, QStringLiteral("a"));
-        QVERIFY(warning->isVisible());
-        QVERIFY(warning->text().contains(QStringLiteral("保存できません")));
+        QVERIFY(tooLongWarningShown());
+        QVERIFY(field<QLabel>("tooLongWarning")->text().contains(QStringLiteral("保存できません")));
         // Still kept for a crash.
         m_pad->findChild<QTimer *>(QStringLiteral("recoveryTimer"))->start(0);
         QTRY_COMPARE(files(recoveryDir(), QStringLiteral("*.json")).size(), 1);
         QTest::keyClick(body, Qt::Key_Backspace);
-        QVERIFY(!warning->isVisible());
+        QVERIFY(!tooLongWarningShown());
     }
 
     void aDraftPathThatIsNoFileDoesNotBlockTheRestore_data()
