@@ -1,8 +1,9 @@
 // The yardstick for the start-up benchmark: a bare Qt Widgets window, a QMainWindow with a
 // label, the size of the letter map, built with the program's flags. Given font families as
 // arguments, it shows the program's name once in each instead, so that a program is also
-// measured against a bare window that opens the same faces. It reports its first frame with the
-// program's own code when TSUZURIPO_QUIT_AT_FIRST_FRAME is set. It links Qt alone.
+// measured against a bare window that opens the same faces; given --size=WxH first, it is that
+// size, as a larger program's window is. It reports its first frame with the program's own code
+// when TSUZURIPO_QUIT_AT_FIRST_FRAME is set. It links Qt alone.
 #include "app/firstframe.h"
 
 #include <QApplication>
@@ -14,7 +15,13 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QMainWindow window;
-    const QStringList faces = QApplication::arguments().mid(1);
+    QStringList faces = QApplication::arguments().mid(1);
+    QSize size(319, 464);
+    if (!faces.isEmpty() && faces.first().startsWith(QStringLiteral("--size="))) {
+        const QStringList wh = faces.takeFirst().mid(7).split(u'x');
+        if (wh.size() == 2)
+            size = QSize(wh[0].toInt(), wh[1].toInt());
+    }
     if (faces.isEmpty()) {
         window.setCentralWidget(new QLabel(QStringLiteral("ツヅリポ")));
     } else {
@@ -27,7 +34,7 @@ int main(int argc, char **argv)
         }
         window.setCentralWidget(labels);
     }
-    window.resize(319, 464);
+    window.resize(size);
     window.show();
     if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
         app::quitAfterFirstFrame(&window);

@@ -1,7 +1,8 @@
 """Start-up benchmark: the program against a bare Qt Widgets window, under Xvfb with openbox.
 
 Two bare windows stand beside the program: the plain one, and one that shows text in the two
-Japanese faces the program opens for its first frame. Alternates the three (A B C A B C ...),
+Japanese faces the program opens for its first frame; for the pad, a third, that one at the
+pad's window size. Alternates them (A B C A B C ...),
 RUNS times each after one warm-up of each, and prints for each the median time from process
 start to the first frame of the main window and the median peak RSS, then the program's
 medians as ratios of each bare window's.
@@ -25,6 +26,10 @@ FACES = {
     "tsuzuripo": ["IPAPGothic", "IPAPMincho"],
     "tsuzuripo-binsen": ["IPAGothic", "IPAMincho"],
 }
+# A program whose window is larger than the bare one's is also measured against a bare window
+# of its size: the pixels painted and sent to the X server, and the shared memory that holds
+# them, grow with it.
+SIZES = {"tsuzuripo-binsen": "1040x860"}
 
 
 def one_run(desktop, argv):
@@ -51,6 +56,8 @@ def main():
         "bare window": [bare],
         f"bare, {' + '.join(faces)}": [bare, *faces],
     }
+    if name in SIZES:
+        rows[f"bare, {' + '.join(faces)}, {SIZES[name]}"] = [bare, f"--size={SIZES[name]}", *faces]
     desktop = Desktop()
     try:
         for argv in rows.values():  # warm the page cache

@@ -1,6 +1,8 @@
 #include "calendar/eradate.h"
 
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -53,6 +55,19 @@ EraParts computeEraParts(QDate date)
         return {};
     japaneseCalendar->setTime(instant, status);
     const int32_t eraYear = japaneseCalendar->get(UCAL_YEAR, status);
+    const int32_t eraIndex = japaneseCalendar->get(UCAL_ERA, status);
+    if (U_FAILURE(status))
+        return {};
+    // The eras since the solar calendar by their names, as ICU's Japanese locale writes them:
+    // its date formatter, with the number and locale data it loads, is kept for an era after
+    // them, whose name only ICU's data can know.
+    static constexpr std::u16string_view modern[] = {u"明治", u"大正", u"昭和", u"平成", u"令和"};
+    constexpr int32_t meiji = 232; // ICU's index of 明治 among the Japanese calendar's eras
+    if (eraIndex >= meiji && eraIndex < meiji + int32_t(std::size(modern))) {
+        const std::u16string_view name = modern[eraIndex - meiji];
+        return {QString(reinterpret_cast<const QChar *>(name.data()), qsizetype(name.size())),
+                eraYear, date.month(), date.day(), true};
+    }
 
     // The era's name only: ICU's own year patterns would write the first year as 元年.
     icu::SimpleDateFormat eraFormat(icu::UnicodeString(u"GGGG"), japanese, status);
