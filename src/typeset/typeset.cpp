@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <vector>
 
@@ -876,7 +877,81 @@ public:
     int lines = 0;
     QRectF area;
     std::vector<Entry> entries;
+    std::vector<Entry> pieces; // of long paragraphs, shaped a sentence or so at a time
 };
+
+namespace {
+
+// The entries of the last layout, each taken at most once by this one, by text and size.
+class Shelf {
+public:
+    explicit Shelf(std::vector<ShapeCache::Entry> &entries) : m_entries(entries)
+    {
+        m_index.reserve(qsizetype(entries.size()));
+        for (size_t k = entries.size(); k-- > 0;) // the first of equal texts found first
+            m_index.insert(entries[k].text, k);
+    }
+
+    // Null when the last layout had none such left.
+    ShapeCache::Entry *take(const QString &text, qreal scale)
+    {
+        auto it = m_index.find(text);
+        while (it != m_index.end() && it.key() == text && m_entries[*it].scale != scale)
+            ++it;
+        if (it == m_index.end() || it.key() != text)
+            return nullptr;
+        ShapeCache::Entry *entry = &m_entries[*it];
+        m_index.erase(it);
+        return entry;
+    }
+
+private:
+    std::vector<ShapeCache::Entry> &m_entries;
+    QMultiHash<QString, size_t> m_index;
+};
+
+// Where a long paragraph is cut to be shaped in pieces: after a full stop, before an ideograph,
+// a kana or a Latin letter, which begins a cluster of its own and before which a line may
+// always begin (a small kana or a half-width one would not). Each piece is about `least`
+// characters or more.
+std::vector<qsizetype> pieceEnds(const QString &text, qsizetype least)
+{
+    const auto startsFreely = [](QChar c) {
+        const auto kind = u_getIntPropertyValue(c.unicode(), UCHAR_LINE_BREAK);
+        return c.isLetter() && (kind == U_LB_IDEOGRAPHIC || kind == U_LB_ALPHABETIC);
+    };
+    std::vector<qsizetype> ends;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (i - start >= least && text[i - 1] == u'。' && startsFreely(text[i])) {
+            ends.push_back(i);
+            start = i;
+        }
+    ends.push_back(text.size());
+    return ends;
+}
+
+// `piece` shaped at `at` in the paragraph `whole` is being put together from.
+void append(ShapeCache::Entry &whole, const ShapeCache::Entry &piece, qsizetype at)
+{
+    const int offset = int(at);
+    const int glyphOffset = int(whole.glyphs.size());
+    for (Unit u : piece.units) {
+        u.start += offset;
+        u.end += offset;
+        u.glyphBegin += glyphOffset;
+        u.glyphEnd += glyphOffset;
+        whole.units.push_back(u);
+    }
+    for (Shaped g : piece.glyphs) {
+        g.source += offset;
+        whole.glyphs.push_back(g);
+    }
+    for (size_t i = 0; i < piece.breaks.size(); ++i)
+        whole.breaks[size_t(at) + i] = whole.breaks[size_t(at) + i] || piece.breaks[i];
+}
+
+} // namespace
 
 QPageSize pageSize(letter::Paper paper)
 {
@@ -928,33 +1003,44 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     ShapeCache own;
     ShapeCache &cache = settings.shapes ? *settings.shapes : own;
     if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
-        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}};
+        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}};
     if (cache.lines != doc.lines || cache.area != doc.area) {
         for (ShapeCache::Entry &e : cache.entries)
             e.set = {};
         cache.lines = doc.lines;
         cache.area = doc.area;
     }
-    std::vector<ShapeCache::Entry> shaped;
-    // By text: a letter of many paragraphs finds each in one step, not by a walk over all.
-    QMultiHash<QString, size_t> cached;
-    cached.reserve(qsizetype(cache.entries.size()));
-    for (size_t k = cache.entries.size(); k-- > 0;)
-        cached.insert(cache.entries[k].text, k);
+    const auto shape = [&](const QString &text, qreal scale) {
+        ShapeCache::Entry e{text, scale, {}, {}, breaks.of(text), {}};
+        e.glyphs.reserve(size_t(text.size() + text.size() / 16)); // and the hyphens
+        shaper.shape(text, scale, e.units, e.glyphs);
+        return e;
+    };
+    // A paragraph of thousands of characters, where the writer types into one sentence, is
+    // shaped again only around it.
+    constexpr qsizetype longParagraph = 1000;
+    constexpr qsizetype pieceLength = 200;
+    std::vector<ShapeCache::Entry> shaped, pieces;
+    Shelf lastShaped(cache.entries), lastPieces(cache.pieces);
     int lastText = -1; // the last line of the body or of 締めの言葉, else of 結語
     bool post = false;
     for (const Paragraph &p : paragraphs(letter)) {
-        auto it = cached.find(p.text);
-        while (it != cached.end() && it.key() == p.text && cache.entries[*it].scale != p.scale)
-            ++it;
-        if (it != cached.end() && it.key() == p.text) {
-            shaped.push_back(std::move(cache.entries[*it]));
-            cached.erase(it);
+        if (ShapeCache::Entry *e = lastShaped.take(p.text, p.scale)) {
+            shaped.push_back(std::move(*e));
+        } else if (settings.shapes && p.text.size() >= longParagraph) {
+            ShapeCache::Entry whole{
+                p.text, p.scale, {}, {}, std::vector<bool>(size_t(p.text.size()) + 1), {}};
+            qsizetype start = 0;
+            for (const qsizetype end : pieceEnds(p.text, pieceLength)) {
+                const QString text = p.text.mid(start, end - start);
+                ShapeCache::Entry *piece = lastPieces.take(text, p.scale);
+                pieces.push_back(piece ? std::move(*piece) : shape(text, p.scale));
+                append(whole, pieces.back(), start);
+                start = end;
+            }
+            shaped.push_back(std::move(whole));
         } else {
-            ShapeCache::Entry e{p.text, p.scale, {}, {}, breaks.of(p.text), {}};
-            e.glyphs.reserve(size_t(p.text.size() + p.text.size() / 16)); // and the hyphens
-            shaper.shape(p.text, p.scale, e.units, e.glyphs);
-            shaped.push_back(std::move(e));
+            shaped.push_back(shape(p.text, p.scale));
         }
         ShapeCache::Entry &e = shaped.back();
         const int base = int(doc.text.size());
@@ -970,6 +1056,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         post = post || p.post;
     }
     cache.entries = std::move(shaped);
+    cache.pieces = std::move(pieces);
     // A last sheet with nothing but the date and the names: the last column of the text goes
     // over with them, when they then fit on one sheet.
     const int last = setter.line();

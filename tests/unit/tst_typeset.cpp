@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -702,6 +703,36 @@ void TypesetTest::shapeCacheChangesNothing_data()
     longer.body.insert(40, QString(30, u'字')); // the paragraphs after it a few columns on
     QTest::newRow("one paragraph a few columns longer") << a << 12 << longer << 12;
     QTest::newRow("and shorter again") << longer << 12 << a << 12;
+    // Paragraphs long enough to be shaped in pieces: sentences of every kind the shaping and
+    // the line breaking treat apart, and a seeded jumble of them, each edited in the middle.
+    letter::Letter sentences = a;
+    sentences.body.clear();
+    while (sentences.body.size() < 3000)
+        sentences.body += u"「お元気ですか」と聞かれ、っーと12時にabc def。ぁ々ゝ!?ではまた。"
+                          u"URLはhttp://example.jp/a-b です。（二〇二六年）漢字。"_s;
+    letter::Letter sentenceEdited = sentences;
+    sentenceEdited.body.insert(1500, u"字"_s);
+    QTest::newRow("a long paragraph, one sentence edited")
+        << sentences << 12 << sentenceEdited << 12;
+    // With a combining voiced mark and a variation selector, which join the character before,
+    // and half-width kana, small and not, before which a line begins or not.
+    const QString kinds = u"。。。、「」ぁっー々漢字かなカナab1 !?\u3099\ufe00ｧｶｰ"_s;
+    QRandomGenerator random(18);
+    letter::Letter jumble = a;
+    jumble.body.clear();
+    for (int i = 0; i < 4000; ++i)
+        jumble.body += kinds[random.bounded(int(kinds.size()))];
+    letter::Letter jumbleEdited = jumble;
+    jumbleEdited.body.insert(2000, u"。あ"_s);
+    QTest::newRow("a long jumble, edited") << jumble << 12 << jumbleEdited << 12;
+    // Half-width small kana after each stop, where whole sentences would be cut.
+    letter::Letter small = a;
+    small.body.clear();
+    for (int i = 0; i < 40; ++i)
+        small.body += QString(199, u'漢') + u"。ｧ"_s;
+    letter::Letter smallEdited = small;
+    smallEdited.body.insert(1000, u"字"_s);
+    QTest::newRow("small half-width kana after the stops") << small << 12 << smallEdited << 12;
     letter::Letter sameText = a;
     sameText.closingWords = a.closing; // 結語's text as a paragraph of its own
     QTest::newRow("the same text in another part") << a << 12 << sameText << 12;
