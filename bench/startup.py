@@ -19,12 +19,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "../tests/e2e"))
 from harness import Desktop, poll  # noqa: E402
 
 
-# The faces each program's first frame draws in, as fontconfig resolves its fonts: the letter
-# map's ＭＳ Ｐゴシック and ＭＳ Ｐ明朝; the pad's interface text falls back to IPAGothic and its page
-# is IPAMincho.
+# The faces each program opens, as fontconfig resolves its fonts: the letter map's ＭＳ Ｐゴシック
+# and ＭＳ Ｐ明朝; the pad's interface text in IPAPGothic, its page in IPAMincho.
 FACES = {
     "tsuzuripo": ["IPAPGothic", "IPAPMincho"],
-    "tsuzuripo-binsen": ["IPAGothic", "IPAMincho"],
+    "tsuzuripo-binsen": ["IPAPGothic", "IPAMincho"],
 }
 # A program whose window is larger than the bare one's is also measured against a bare window
 # of its size: the pixels painted and sent to the X server, and the shared memory that holds

@@ -1,4 +1,5 @@
 #include "app/firstframe.h"
+#include "app/icon.h"
 #include "pad/commandline.h"
 #include "pad/padwindow.h"
 #include "pad/recovery.h"
@@ -8,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -107,14 +107,13 @@ int main(int argc, char **argv)
     useJapaneseFace();
     parser.process(application);
 
+    // The letter map's picture, drawn as the letter map draws it: the icon theme's copy of it
+    // is found only by searching the theme folder by folder, and with its image plugins it was
+    // a seventh of the start's work and half a megabyte.
+    QApplication::setWindowIcon(app::icon());
     pad::PadWindow window(&QDate::currentDate, pad::Recovery::defaultDirectory(),
                           pad::Recovery::fallbackDirectory());
     window.show();
-    // The icon theme is searched folder by folder, an eighth of the first frame's work: the
-    // window takes its icon once it is on the screen.
-    app::afterFirstFrame(&window, [] {
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TSUZURIPO_APP_ID)));
-    });
     if (qEnvironmentVariableIsSet("TSUZURIPO_QUIT_AT_FIRST_FRAME"))
         app::quitAfterFirstFrame(&window);
     const QStringList drafts = parser.positionalArguments();

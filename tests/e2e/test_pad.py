@@ -136,6 +136,20 @@ class PadTest(PadStarts, unittest.TestCase):
         d.type(window, "Yamada")
         d.key(window, "alt+s", "Down")          # 敬称: 様
 
+    def window_icon(self, wid):
+        """The picture the window hands the window manager, as xprop draws it."""
+        return self.d.run(["xprop", "-id", str(wid), "_NET_WM_ICON"]).stdout.partition("=")[2]
+
+    def test_the_window_shows_the_letter_maps_picture_from_the_start(self):
+        letter_map = self.d.start()
+        self.addCleanup(self.kill, letter_map)
+        picture = poll(lambda: self.window_icon(self.d.main), what="the letter map's icon")
+        self.kill(letter_map)
+        self.start()
+        # Read at once: the pad sets it before its window is shown.
+        self.assertIn("Icon (16 x 16)", picture)
+        self.assertEqual(self.window_icon(self.d.main), picture)
+
     def test_fill_with_keys_and_copy(self):
         self.start()
         window = self.d.main
