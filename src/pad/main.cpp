@@ -109,7 +109,7 @@ int main(int argc, char **argv)
 
     // The letter map's picture, drawn as the letter map draws it: the icon theme's copy of it
     // is found only by searching the theme folder by folder, and with its image plugins it was
-    // a seventh of the start's work and half a megabyte.
+    // a seventh of the start's work and a megabyte of its memory.
     QApplication::setWindowIcon(app::icon());
     pad::PadWindow window(&QDate::currentDate, pad::Recovery::defaultDirectory(),
                           pad::Recovery::fallbackDirectory());

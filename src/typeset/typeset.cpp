@@ -1030,6 +1030,8 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         } else if (settings.shapes && p.text.size() >= longParagraph) {
             ShapeCache::Entry whole{
                 p.text, p.scale, {}, {}, std::vector<bool>(size_t(p.text.size()) + 1), {}};
+            whole.units.reserve(size_t(p.text.size()));
+            whole.glyphs.reserve(size_t(p.text.size()));
             qsizetype start = 0;
             for (const qsizetype end : pieceEnds(p.text, pieceLength)) {
                 const QString text = p.text.mid(start, end - start);
