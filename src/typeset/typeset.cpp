@@ -1025,32 +1025,42 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     int lastText = -1; // the last line of the body or of 締めの言葉, else of 結語
     bool post = false;
     for (const Paragraph &p : paragraphs(letter)) {
-        if (ShapeCache::Entry *e = lastShaped.take(p.text, p.scale)) {
-            shaped.push_back(std::move(*e));
-        } else if (settings.shapes && p.text.size() >= longParagraph) {
-            ShapeCache::Entry whole{
-                p.text, p.scale, {}, {}, std::vector<bool>(size_t(p.text.size()) + 1), {}};
-            whole.units.reserve(size_t(p.text.size()));
-            whole.glyphs.reserve(size_t(p.text.size()));
+        const int base = int(doc.text.size());
+        ShapeCache::Entry *last = lastShaped.take(p.text, p.scale);
+        if (settings.shapes && p.text.size() >= longParagraph) {
+            // Kept as its pieces and as it was last set; joined only to be set again.
+            ShapeCache::Entry e{p.text, p.scale, {},
+                                {},     {},      last ? std::move(last->set) : SetParagraph{}};
+            const size_t first = pieces.size();
             qsizetype start = 0;
             for (const qsizetype end : pieceEnds(p.text, pieceLength)) {
                 const QString text = p.text.mid(start, end - start);
                 ShapeCache::Entry *piece = lastPieces.take(text, p.scale);
                 pieces.push_back(piece ? std::move(*piece) : shape(text, p.scale));
-                append(whole, pieces.back(), start);
                 start = end;
             }
-            shaped.push_back(std::move(whole));
+            if (!setter.replay(p, base, e.set)) {
+                ShapeCache::Entry whole{
+                    p.text, p.scale, {}, {}, std::vector<bool>(size_t(p.text.size()) + 1), {}};
+                whole.units.reserve(size_t(p.text.size()));
+                whole.glyphs.reserve(size_t(p.text.size()));
+                start = 0;
+                for (size_t k = first; k < pieces.size(); ++k) {
+                    append(whole, pieces[k], start);
+                    start += pieces[k].text.size();
+                }
+                setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set);
+            }
+            shaped.push_back(std::move(e));
         } else {
-            shaped.push_back(shape(p.text, p.scale));
-        }
-        ShapeCache::Entry &e = shaped.back();
-        const int base = int(doc.text.size());
-        if (!settings.shapes) {
-            setter.set(p, base, e.units, e.glyphs, e.breaks);
-            shaped.pop_back(); // kept for no one
-        } else if (!setter.replay(p, base, e.set)) {
-            setter.set(p, base, e.units, e.glyphs, e.breaks, e.set);
+            shaped.push_back(last ? std::move(*last) : shape(p.text, p.scale));
+            ShapeCache::Entry &e = shaped.back();
+            if (!settings.shapes) {
+                setter.set(p, base, e.units, e.glyphs, e.breaks);
+                shaped.pop_back(); // kept for no one
+            } else if (!setter.replay(p, base, e.set)) {
+                setter.set(p, base, e.units, e.glyphs, e.breaks, e.set);
+            }
         }
         doc.text += p.text + u'\n';
         if (!p.post && (!p.sameLineIfRoom || lastText < 0))

@@ -714,6 +714,11 @@ void TypesetTest::shapeCacheChangesNothing_data()
     sentenceEdited.body.insert(1500, u"字"_s);
     QTest::newRow("a long paragraph, one sentence edited")
         << sentences << 12 << sentenceEdited << 12;
+    QTest::newRow("a long paragraph again") << sentences << 12 << sentences << 12;
+    letter::Letter laterStart = sentences;
+    laterStart.greeting += QString(30, u'字'); // the long paragraph begins a few columns on
+    QTest::newRow("a long paragraph, set from another place")
+        << sentences << 12 << laterStart << 12;
     // With a combining voiced mark and a variation selector, which join the character before,
     // and half-width kana, small and not, before which a line begins or not.
     const QString kinds = u"。。。、「」ぁっー々漢字かなカナab1 !?\u3099\ufe00ｧｶｰ"_s;
