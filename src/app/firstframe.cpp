@@ -14,10 +14,7 @@ namespace {
 
 class FirstFrame : public QObject {
 public:
-    FirstFrame(QWidget *window, std::function<void()> then)
-        : QObject(window), m_then(std::move(then))
-    {
-    }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -25,35 +22,24 @@ protected:
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
             watched->removeEventFilter(this);
             // Widgets paint and flush while handling the expose; this runs after that frame.
-            QTimer::singleShot(0, this, [this] {
-                m_then();
-                deleteLater();
+            QTimer::singleShot(0, this, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("first-frame %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
             });
         }
         return false;
     }
-
-private:
-    std::function<void()> m_then;
 };
 
 } // namespace
 
-void afterFirstFrame(QWidget *window, std::function<void()> then)
-{
-    window->winId(); // makes the QWindow, before the window system can expose it
-    window->windowHandle()->installEventFilter(new FirstFrame(window, std::move(then)));
-}
-
 void quitAfterFirstFrame(QWidget *window)
 {
-    afterFirstFrame(window, [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("first-frame %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
+    window->winId(); // makes the QWindow, before the window system can expose it
+    window->windowHandle()->installEventFilter(new FirstFrame(window));
 }
 
 } // namespace app

@@ -87,8 +87,8 @@ EraParts eraParts(QDate date)
 {
     if (!date.isValid())
         return {};
-    // ICU builds a calendar and a formatter each time, a good part of a keystroke in the pad,
-    // which asks again for the same date at every layout.
+    // ICU builds a calendar each time, a good part of a keystroke in the pad, which asks again
+    // for the same date at every layout.
     thread_local QDate lastDate;
     thread_local EraParts lastParts;
     if (date != lastDate) {

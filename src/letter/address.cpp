@@ -6,17 +6,6 @@ namespace letter {
 
 namespace {
 
-// The digit's value, or -1: ASCII and full-width only, as other scripts' digits are no address
-// numbers the post reads.
-int digitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'０' && c <= u'９')
-        return c - u'０';
-    return -1;
-}
-
 // The character at `i` as the error shows it: a blank or a control character would vanish or
 // break the line, so those are named instead.
 QString shown(QStringView text, qsizetype i)
@@ -33,6 +22,15 @@ QString shown(QStringView text, qsizetype i)
 }
 
 } // namespace
+
+int digitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'０' && c <= u'９')
+        return c - u'０';
+    return -1;
+}
 
 bool isHyphenLike(char16_t c)
 {

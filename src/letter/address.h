@@ -10,6 +10,10 @@ namespace letter {
 // ー U+30FC and ｰ U+FF70 (what the minus key gives in an input method's kana mode).
 bool isHyphenLike(char16_t c);
 
+// The digit's value, or -1: ASCII and full-width only, as other scripts' digits are no address
+// numbers the post reads.
+int digitValue(char16_t c);
+
 struct PostcodeRead {
     QString digits; // seven ASCII digits; empty when the text is blank or refused
     QString error;  // one line, in Japanese, naming the field by `label`; empty unless refused

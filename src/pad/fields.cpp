@@ -337,6 +337,21 @@ QComboBox *phraseField(QCompleter *none)
     return box;
 }
 
+// 本文, eight lines high, and an address, its three lines whole in view. Tab leaves them, and
+// the editor's history is the one.
+QPlainTextEdit *textField(Kind kind)
+{
+    auto *text = new QPlainTextEdit;
+    text->setTabChangesFocus(true);
+    const int lineSpacing = text->fontMetrics().lineSpacing();
+    text->setFixedHeight(
+        kind == Kind::Text
+            ? lineSpacing * 8
+            : lineSpacing * 3 + 2 * (text->frameWidth() + int(text->document()->documentMargin())));
+    text->setUndoRedoEnabled(false);
+    return text;
+}
+
 QDateEdit *dateField()
 {
     auto *date = new DateField;
@@ -368,14 +383,10 @@ void showPhrase(QComboBox *box, const QString &text)
     box->lineEdit()->setCursorPosition(int(change.afterEnd));
 }
 
+// The kinds' list holds them in the table's order.
 int kindPosition(letter::Envelope envelope)
 {
-    const auto &kinds = letter::envelopeKinds();
-    return int(std::find_if(kinds.begin(), kinds.end(),
-                            [envelope](const letter::EnvelopeKind &kind) {
-                                return kind.envelope == envelope;
-                            }) -
-               kinds.begin());
+    return int(&letter::envelopeKind(envelope) - letter::envelopeKinds().data());
 }
 
 bool isUndoKey(const QKeyEvent *event, const QList<QKeySequence> &keys)
@@ -487,28 +498,15 @@ void LetterFields::build()
             widget = line;
             break;
         }
-        case Kind::Text: {
-            auto *body = new QPlainTextEdit;
-            body->setTabChangesFocus(true);
-            body->setFixedHeight(body->fontMetrics().lineSpacing() * 8);
-            body->setUndoRedoEnabled(false); // the editor's history is the one
-            connect(body, &QPlainTextEdit::textChanged, this, [this, body, set = field.set] {
-                std::invoke(set, m_editor, body->toPlainText());
-            });
-            m_body = widget = body;
-            break;
-        }
+        case Kind::Text:
         case Kind::Lines: {
-            auto *lines = new QPlainTextEdit;
-            lines->setTabChangesFocus(true);
-            lines->setFixedHeight(
-                lines->fontMetrics().lineSpacing() * 3 +
-                2 * (lines->frameWidth() + int(lines->document()->documentMargin())));
-            lines->setUndoRedoEnabled(false);
-            connect(lines, &QPlainTextEdit::textChanged, this, [this, lines, set = field.set] {
-                std::invoke(set, m_editor, lines->toPlainText());
+            QPlainTextEdit *text = textField(field.kind);
+            connect(text, &QPlainTextEdit::textChanged, this, [this, text, set = field.set] {
+                std::invoke(set, m_editor, text->toPlainText());
             });
-            widget = lines;
+            if (field.kind == Kind::Text)
+                m_body = text;
+            widget = text;
             break;
         }
         case Kind::Envelope: {

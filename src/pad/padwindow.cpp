@@ -279,19 +279,7 @@ void PadWindow::newLetter()
 void PadWindow::startNewLetter()
 {
     // A new letter is set as the writer last chose, and signed as they last signed.
-    const std::unique_ptr<QSettings> remembered = rememberedSettings();
-    letter::Stationery stationery;
-    const int direction = remembered->value(QStringLiteral("new/direction"), 0).toInt();
-    const int paper = remembered->value(QStringLiteral("new/paper"), 0).toInt();
-    if (direction == int(letter::Direction::Horizontal))
-        stationery.direction = letter::Direction::Horizontal;
-    if (paper == int(letter::Paper::A4))
-        stationery.paper = letter::Paper::A4;
-    stationery.rules = remembered->value(QStringLiteral("new/rules"), true).toBool();
-    stationery.sender = remembered->value(QStringLiteral("new/sender")).toString();
-    stationery.senderPostcode = remembered->value(QStringLiteral("new/senderPostcode")).toString();
-    stationery.senderAddress = remembered->value(QStringLiteral("new/senderAddress")).toString();
-    m_editor.newLetter(stationery);
+    m_editor.newLetter(rememberedStationery());
     m_fields->focusFirstGap();
 }
 
@@ -382,12 +370,13 @@ bool PadWindow::saveDraft(const QString &path)
     m_editor.markSaved(path);
     rememberFile(path);
     // The writer's own name and address, as 署名 and 差出人 of the next letter.
-    const std::pair<const char *, QString> own[] = {{"new/sender", written.sender},
-                                                    {"new/senderPostcode", written.senderPostcode},
-                                                    {"new/senderAddress", written.senderAddress}};
+    const std::pair<QLatin1StringView, QString> own[] = {
+        {senderKey, written.sender},
+        {senderPostcodeKey, written.senderPostcode},
+        {senderAddressKey, written.senderAddress}};
     for (const auto &[key, value] : own)
         if (!value.trimmed().isEmpty())
-            remember(QLatin1StringView(key), value);
+            remember(key, value);
     return true;
 }
 

@@ -19,8 +19,7 @@ QSizeF paperSize(const typeset::Document &document)
     if (!document.pageSize.isEmpty())
         return document.pageSize;
     // Not laid out yet: the sheet its paper will be.
-    return QPageSize(document.paper == letter::Paper::A4 ? QPageSize::A4 : QPageSize::JisB5)
-        .size(QPageSize::Point);
+    return typeset::pageSize(document.paper).size(QPageSize::Point);
 }
 
 // What the painter draws of a glyph: where it came from in the text does not show.

@@ -118,15 +118,15 @@ QWidget *PreviewPane::buildSettings()
     settings->addWidget(m_pageCount);
     connect(m_direction, &QComboBox::activated, this, [this](int index) {
         m_editor.setDirection(letter::Direction(index));
-        remember(QStringLiteral("new/direction"), index);
+        remember(directionKey, index);
     });
     connect(m_paper, &QComboBox::activated, this, [this](int index) {
         m_editor.setPaper(letter::Paper(index));
-        remember(QStringLiteral("new/paper"), index);
+        remember(paperKey, index);
     });
     connect(m_rules, &QCheckBox::clicked, this, [this](bool on) {
         m_editor.setRules(on);
-        remember(QStringLiteral("new/rules"), on);
+        remember(rulesKey, on);
     });
     return row;
 }

@@ -46,9 +46,8 @@ constexpr qreal frameDigit = 6;
 
 bool hasDigit(QStringView line)
 {
-    return std::any_of(line.begin(), line.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
-    });
+    return std::any_of(line.begin(), line.end(),
+                       [](QChar c) { return letter::digitValue(c.unicode()) >= 0; });
 }
 
 // A page of its own being set: the blocks' text goes on the document's, in reading order.

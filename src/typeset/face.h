@@ -13,7 +13,7 @@ typedef struct _cairo_font_face cairo_font_face_t;
 namespace typeset {
 
 struct Face::Private {
-    QRawFont raw;              // drawn with; set to each glyph's size before drawing
+    QRawFont raw;              // the face Qt draws with, at its own size; sized() at the others
     hb_blob_t *font = nullptr; // the whole font file, mapped, or rebuilt from raw's tables
     unsigned index = 0;        // of the face in that file, for a collection
     hb_face_t *hbFace = nullptr;

@@ -6,29 +6,10 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPrinter>
-#include <map>
 
 namespace typeset {
 
 namespace {
-
-// The face at each size the page uses, from the face's own engines so that their glyph caches
-// outlive one paint.
-class Fonts {
-public:
-    explicit Fonts(const Face::Private &face) : m_face(face) {}
-    const QRawFont &at(qreal size)
-    {
-        auto it = m_sized.find(size);
-        if (it == m_sized.end())
-            it = m_sized.emplace(size, m_face.sized(size)).first;
-        return it->second;
-    }
-
-private:
-    const Face::Private &m_face;
-    std::map<qreal, QRawFont> m_sized;
-};
 
 void drawRun(QPainter &painter, const QRawFont &font, const QList<quint32> &ids,
              const QList<QPointF> &positions)
@@ -82,14 +63,14 @@ void paintPage(QPainter &painter, const Document &document, int page, const QRec
     }
 
     painter.setPen(Qt::black);
-    Fonts fonts(document.face->d());
+    const Face::Private &face = document.face->d();
     // Upright glyphs of one size go in one run; turned ones are drawn each in its own frame.
     QList<quint32> ids;
     QList<QPointF> positions;
     qreal runSize = -1;
     auto flush = [&] {
         if (!ids.isEmpty())
-            drawRun(painter, fonts.at(runSize), ids, positions);
+            drawRun(painter, face.sized(runSize), ids, positions);
         ids.clear();
         positions.clear();
     };
@@ -98,7 +79,7 @@ void paintPage(QPainter &painter, const Document &document, int page, const QRec
             painter.save();
             painter.translate(g.position);
             painter.rotate(g.rotation);
-            drawRun(painter, fonts.at(g.size), {g.id}, {QPointF()});
+            drawRun(painter, face.sized(g.size), {g.id}, {QPointF()});
             painter.restore();
             continue;
         }
