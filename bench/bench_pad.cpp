@@ -2,10 +2,11 @@
 // one keystroke in 本文, from the key to the repainted
 // window with its plain text and its pages laid out again, which must fit in one frame (16 ms).
 // Letters of 2,000 and of 50,000 characters, the long one in paragraphs and in one, and one
-// holding a 100,000-letter Latin run; beside each, the same keystrokes in a bare editor.
+// holding a 100,000-letter Latin run; beside each, the same keystrokes in a bare editor, in turn.
 #include "letter/rules.h"
 #include "pad/padwindow.h"
 #include "pad/pagepreview.h"
+#include "pad/uiface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,15 +22,6 @@ private slots:
     void memoryAtTheFirstLayout();
     void keystrokeInALongLetter_data();
     void keystrokeInALongLetter();
-    // The floor under those figures: the same keystrokes in a QPlainTextEdit alone, of the
-    // body's font and width, and the pad's median as a ratio of it.
-    void keystrokeInABareEditor_data() { keystrokeInALongLetter_data(); }
-    void keystrokeInABareEditor();
-
-private:
-    QMap<QString, double> m_padMedians; // ms, by row
-    QFont m_bodyFont;
-    int m_bodyWidth = 0;
 };
 
 namespace {
@@ -47,27 +39,26 @@ QString bodyText(const QString &run, int size, bool breaks)
     return text;
 }
 
-// A character typed and one taken back, in turn, so the text keeps its size, each timed to
-// the end of the repaint it causes; `check` runs after each outside the clock.
-template <typename Check> QList<qint64> typeInto(QPlainTextEdit *edit, int strokes, Check check)
+// A character typed or one taken back, timed to the end of the repaint it causes.
+qint64 strike(QPlainTextEdit *edit, bool type)
 {
-    QList<qint64> times;
     QElapsedTimer clock;
-    for (int i = 0; i < strokes; ++i) {
-        clock.start();
-        if (i % 2 == 0) {
-            QInputMethodEvent commit;
-            commit.setCommitString(QStringLiteral("字"));
-            QApplication::sendEvent(edit, &commit);
-        } else {
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        }
-        QCoreApplication::processEvents();
-        times.append(clock.nsecsElapsed());
-        check(i);
+    clock.start();
+    if (type) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("字"));
+        QApplication::sendEvent(edit, &commit);
+    } else {
+        QTest::keyClick(edit, Qt::Key_Backspace);
     }
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed();
+}
+
+double median(QList<qint64> times)
+{
     std::sort(times.begin(), times.end());
-    return times;
+    return times[times.size() / 2] / 1e6;
 }
 
 } // namespace
@@ -104,11 +95,17 @@ void Bench::keystrokeInALongLetter_data()
     QTest::newRow("and a 100,000-letter Latin run") << latin << 1900 << true;
 }
 
+// The pad and, beside it, a QPlainTextEdit alone of the body's font and width: the floor under
+// the pad's figure. Their keystrokes alternate, a character typed and one taken back in turn, so
+// the texts keep their size and the ratio holds on a machine whose speed wanders.
 void Bench::keystrokeInALongLetter()
 {
     QFETCH(QString, run);
     QFETCH(int, size);
     QFETCH(bool, breaks);
+    QPlainTextEdit bare;
+    bare.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bare));
     pad::PadWindow window([] { return QDate(2026, 12, 20); }, QString());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -119,42 +116,41 @@ void Bench::keystrokeInALongLetter()
     body->setFocus();
     // The letter laid out once before the clock starts, as it is while the writer types.
     QTRY_COMPARE(pages->document().text.size() > size, true);
-    QCoreApplication::processEvents();
     const qsizetype letterSize = letter::plainText(window.editor().letter()).size();
-    m_bodyFont = body->font();
-    m_bodyWidth = body->width();
 
-    const QList<qint64> times = typeInto(body, size > 10000 ? 61 : 401, [&](int i) {
+    bare.setFont(body->font());
+    bare.resize(body->width(), 100);
+    bare.setPlainText(bodyText(run, size, breaks));
+    bare.moveCursor(QTextCursor::End);
+    // Focused as the pad's body is, so that it draws its caret too.
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(&bare, &focus);
+    QCoreApplication::processEvents();
+
+    QList<qint64> padTimes;
+    QList<qint64> bareTimes;
+    for (int i = 0; i < (size > 10000 ? 61 : 401); ++i) {
+        padTimes.append(strike(body, i % 2 == 0));
         // The figure counts only if the page preview was laid out again within it.
         QCOMPARE(pages->document().text.contains(u'字'), i % 2 == 0);
-    });
-    m_padMedians[QTest::currentDataTag()] = times[times.size() / 2] / 1e6;
+        bareTimes.append(strike(&bare, i % 2 == 0));
+    }
+    std::sort(padTimes.begin(), padTimes.end());
     qInfo("keystroke in a letter of %lld characters%s%s: median %.3f ms, 95th percentile %.3f "
-          "ms, slowest %.3f ms (of %lld)",
+          "ms, slowest %.3f ms (of %lld); the bare editor's median %.3f ms, the pad %.2f times it",
           qlonglong(letterSize), breaks ? "" : " in one paragraph",
-          run.isEmpty() ? "" : " (a 100,000-letter run)", times[times.size() / 2] / 1e6,
-          times[times.size() * 95 / 100] / 1e6, times.last() / 1e6, qlonglong(times.size()));
+          run.isEmpty() ? "" : " (a 100,000-letter run)", median(padTimes),
+          padTimes[padTimes.size() * 95 / 100] / 1e6, padTimes.last() / 1e6,
+          qlonglong(padTimes.size()), median(bareTimes), median(padTimes) / median(bareTimes));
 }
 
-void Bench::keystrokeInABareEditor()
+// The pad's own face, as the program sets it: in the platform's default face each Japanese
+// character would send the editor through the fallback faces.
+int main(int argc, char **argv)
 {
-    QFETCH(QString, run);
-    QFETCH(int, size);
-    QFETCH(bool, breaks);
-    QPlainTextEdit edit;
-    edit.setFont(m_bodyFont);
-    edit.resize(m_bodyWidth, 100);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    edit.setPlainText(bodyText(run, size, breaks));
-    edit.moveCursor(QTextCursor::End);
-    edit.setFocus();
-    QCoreApplication::processEvents();
-    const QList<qint64> times = typeInto(&edit, size > 10000 ? 61 : 401, [](int) {});
-    const double median = times[times.size() / 2] / 1e6;
-    qInfo("bare QPlainTextEdit, %s: median %.3f ms; the pad takes %.2f times that",
-          QTest::currentDataTag(), median, m_padMedians.value(QTest::currentDataTag()) / median);
+    QApplication application(argc, argv);
+    pad::useJapaneseUiFace();
+    Bench bench;
+    return QTest::qExec(&bench, argc, argv);
 }
-
-QTEST_MAIN(Bench)
 #include "bench_pad.moc"

@@ -3,12 +3,11 @@
 #include "pad/commandline.h"
 #include "pad/padwindow.h"
 #include "pad/recovery.h"
+#include "pad/uiface.h"
 #include "platform/display.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -30,23 +29,6 @@ void quietQt()
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
-}
-
-// The pad's own texts are Japanese. In the desktop's face, often a Latin one, each of them
-// sends Qt through fontconfig's fallback search; in a Japanese face at the desktop's size they
-// need none. One face, not a list: Qt searches the fallbacks of a list at once. Merging stays
-// on, for what the writer types that the face lacks.
-void useJapaneseFace()
-{
-    for (const QString &family : {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                                  QStringLiteral("IPAGothic")}) {
-        if (QFontDatabase::hasFamily(family)) {
-            QFont font = QApplication::font();
-            font.setFamily(family);
-            QApplication::setFont(font);
-            return;
-        }
-    }
 }
 
 } // namespace
@@ -104,7 +86,7 @@ int main(int argc, char **argv)
         QCoreApplication::installTranslator(&qtTexts);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ツヅリポ 便箋"));
     QGuiApplication::setDesktopFileName(QStringLiteral(TSUZURIPO_PAD_ID));
-    useJapaneseFace();
+    pad::useJapaneseUiFace();
     parser.process(application);
 
     // The letter map's picture, drawn as the letter map draws it: the icon theme's copy of it
