@@ -1,8 +1,10 @@
 """Start-up benchmark: the program against a bare Qt Widgets window, under Xvfb with openbox.
 
-Two bare windows stand beside the program: the plain one, and one that shows text in the two
-Japanese faces the program opens for its first frame; for the pad, a third, that one at the
-pad's window size. Alternates them (A B C A B C ...),
+Bare windows stand beside the program: the plain one; one that shows text in the two Japanese
+faces the program opens for its first frame; for the pad, that one at the pad's window size; and
+one that shows the very texts of the program's first frame, in their faces and sizes, as
+shown_texts reads them from the program's window, with none of its controls. Alternates them
+(A B C A B C ...),
 RUNS times each after one warm-up of each, and prints for each the median time from process
 start to the first frame of the main window and the median peak RSS, then the program's
 medians as ratios of each bare window's.
@@ -13,6 +15,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "../tests/e2e"))
@@ -45,6 +48,20 @@ def one_run(desktop, argv):
     return (int(line.split()[1]) - started) / 1e6, usage.ru_maxrss / 1024
 
 
+def shown_texts(tool, name, size, folder):
+    """A file in folder of the texts the program's first frame shows, read offscreen with fresh
+    settings."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=folder,
+               XDG_STATE_HOME=folder)
+    argv = [tool, "pad" if name == "tsuzuripo-binsen" else "map", *([size] if size else [])]
+    texts = subprocess.run(argv, env=env, check=True, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL).stdout
+    path = os.path.join(folder, "texts.tsv")
+    with open(path, "wb") as f:
+        f.write(texts)
+    return path
+
+
 def main():
     program, bare = (os.path.abspath(a) for a in sys.argv[1:3])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
@@ -55,8 +72,13 @@ def main():
         "bare window": [bare],
         f"bare, {' + '.join(faces)}": [bare, *faces],
     }
-    if name in SIZES:
-        rows[f"bare, {' + '.join(faces)}, {SIZES[name]}"] = [bare, f"--size={SIZES[name]}", *faces]
+    size = [f"--size={SIZES[name]}"] if name in SIZES else []
+    if size:
+        rows[f"bare, {' + '.join(faces)}, {SIZES[name]}"] = [bare, *size, *faces]
+    scratch = tempfile.TemporaryDirectory(prefix="shown-texts-")
+    texts = shown_texts(os.path.join(os.path.dirname(bare), "shown_texts"), name, SIZES.get(name),
+                        scratch.name)
+    rows["bare, the program's own texts"] = [bare, *size, f"--texts={texts}"]
     desktop = Desktop()
     try:
         for argv in rows.values():  # warm the page cache
@@ -67,6 +89,7 @@ def main():
                 figures[row].append(one_run(desktop, argv))
     finally:
         desktop.stop()
+        scratch.cleanup()
 
     medians = {
         row: (statistics.median(t for t, _ in taken), statistics.median(r for _, r in taken))
