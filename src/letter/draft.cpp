@@ -258,6 +258,20 @@ QByteArray toJson(const Letter &letter)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+bool fitsInDraft(const Letter &letter)
+{
+    // A UTF-16 unit takes at most six bytes in the draft (a control character as \uXXXX); the
+    // keys, settings and layout of a draft of empty parts take well under draftFrame bytes.
+    constexpr qint64 draftFrame = 4096;
+    qint64 most = draftFrame;
+    for (const auto &parts :
+         {std::span<const TextPart>(textParts), std::span<const TextPart>(addressParts),
+          std::span<const TextPart>(postcodeParts)})
+        for (const TextPart &part : parts)
+            most += 6 * (letter.*part.field).size();
+    return most <= maxDraftBytes || toJson(letter).size() <= maxDraftBytes;
+}
+
 DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
 {
     if (input.size() > maxBytes)

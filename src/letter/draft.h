@@ -37,6 +37,9 @@ struct DraftRead {
 // not empty or the default, so a letter without an address writes the draft it always did. A letter
 // whose draft would be over maxDraftBytes still gets its bytes here; writeDraft refuses to save it.
 QByteArray toJson(const Letter &letter);
+// Whether toJson(letter) is at most maxDraftBytes. A letter far below the limit is not written out
+// to tell: the pad asks at every keystroke.
+bool fitsInDraft(const Letter &letter);
 // `maxBytes` is raised only for the recovery copy, which is no draft the writer handles.
 DraftRead fromJson(const QByteArray &bytes, qint64 maxBytes = maxDraftBytes);
 

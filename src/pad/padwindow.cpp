@@ -221,7 +221,7 @@ void PadWindow::showLetter()
     m_preview->showLetter();
     // Said as soon as the letter crosses the limit, not at the next save. Made only then: its
     // bold face and wrapped text were a tenth of the work before the first frame.
-    const bool tooLong = letter::toJson(m_editor.letter()).size() > letter::maxDraftBytes;
+    const bool tooLong = !letter::fitsInDraft(m_editor.letter());
     if (tooLong && !m_tooLong) {
         m_tooLong = new QLabel(
             QStringLiteral("手紙が%1 MiBを超えたため、下書きとして保存できません。短くすると保存で"

@@ -115,6 +115,8 @@ private slots:
     void strictDraftNearMisses_data();
     void strictDraftNearMisses();
     void draftSizeLimit();
+    void draftFitAgreesWithTheDraft_data();
+    void draftFitAgreesWithTheDraft();
     void readDraftFiles_data();
     void readDraftFiles();
     void writeDraftRoundTripAndPermissions();
@@ -921,6 +923,54 @@ void LetterTest::draftSizeLimit()
     bytes.chop(1);
     QVERIFY(writeFile(path, bytes));
     QVERIFY(readDraft(path).letter);
+}
+
+void LetterTest::draftFitAgreesWithTheDraft_data()
+{
+    QTest::addColumn<QString>("unit"); // repeated until the draft crosses the limit
+    QTest::addColumn<bool>("everyPart");
+    QTest::newRow("kana in 本文") << u"あ"_s << false;
+    QTest::newRow("ASCII in 本文") << u"x"_s << false;
+    QTest::newRow("quotes in 本文") << u"\""_s << false;
+    QTest::newRow("control characters in 本文, six bytes each") << u"\x01"_s << false;
+    QTest::newRow("beyond the BMP in 本文") << u"𠮷"_s << false;
+    QTest::newRow("control characters in every part") << u"\x01"_s << true;
+    QTest::newRow("kana in every part") << u"あ"_s << true;
+}
+
+// Whether a letter fits is told without writing it out when it is far below the limit; at the
+// limit itself the answer must be the draft's own, whatever the characters.
+void LetterTest::draftFitAgreesWithTheDraft()
+{
+    QFETCH(QString, unit);
+    QFETCH(bool, everyPart);
+    const auto lettered = [&](qsizetype n) {
+        Letter letter = wholeLetter();
+        const QString text = unit.repeated(n);
+        if (!everyPart) {
+            letter.body = text;
+            return letter;
+        }
+        for (QString Letter::*part :
+             {&Letter::opening, &Letter::season, &Letter::greeting, &Letter::transition,
+              &Letter::body, &Letter::closingWords, &Letter::closing, &Letter::sender,
+              &Letter::addressee, &Letter::honorific, &Letter::postscript,
+              &Letter::addresseeAddress, &Letter::senderAddress, &Letter::addresseePostcode,
+              &Letter::senderPostcode})
+            letter.*part = text;
+        return letter;
+    };
+    qsizetype border = 0; // the most units that fit
+    for (qsizetype over = maxDraftBytes; over - border > 1;) {
+        const qsizetype n = (border + over) / 2;
+        (toJson(lettered(n)).size() <= maxDraftBytes ? border : over) = n;
+    }
+    QVERIFY(toJson(lettered(border)).size() <= maxDraftBytes);
+    QVERIFY(toJson(lettered(border + 1)).size() > maxDraftBytes);
+    for (const qsizetype n : {qsizetype(0), border / 2, border - 1, border, border + 1}) {
+        const Letter letter = lettered(n);
+        QCOMPARE(fitsInDraft(letter), toJson(letter).size() <= maxDraftBytes);
+    }
 }
 
 void LetterTest::readDraftFiles_data()
