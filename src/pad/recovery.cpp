@@ -313,9 +313,10 @@ QString Recovery::write(const letter::Letter &letter, const QString &draftPath)
 {
     if (!isUsable())
         return m_error;
-    if (letter::toJson(letter).size() > maxCopyBytes)
+    const QByteArray draft = letter::toJson(letter);
+    if (draft.size() > maxCopyBytes)
         return QStringLiteral("手紙が%1 MiBを超えたため、控えを作れません").arg(maxCopyBytes >> 20);
-    QJsonObject object = QJsonDocument::fromJson(letter::toJson(letter)).object();
+    QJsonObject object = QJsonDocument::fromJson(draft).object();
     object.insert(QLatin1StringView(draftPathKey), draftPath);
     platform::WholeFileOptions options;
     options.mode = 0600;
