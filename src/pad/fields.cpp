@@ -4,6 +4,7 @@
 #include "letter/draft.h"
 #include "letter/editor.h"
 #include "letter/rules.h"
+#include "pad/plainshaping.h"
 #include "sections/designs.h"
 
 #include <QAbstractItemView>
@@ -504,8 +505,10 @@ void LetterFields::build()
             connect(text, &QPlainTextEdit::textChanged, this, [this, text, set = field.set] {
                 std::invoke(set, m_editor, text->toPlainText());
             });
-            if (field.kind == Kind::Text)
+            if (field.kind == Kind::Text) {
+                skipNeedlessShaping(text);
                 m_body = text;
+            }
             widget = text;
             break;
         }

@@ -1,0 +1,120 @@
+#include "pad/plainshaping.h"
+
+#include <QPlainTextEdit>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtEndian>
+#include <algorithm>
+
+namespace pad {
+
+namespace {
+
+// The features HarfBuzz applies by default across a line that may turn two characters into
+// other glyphs. ccmp, in the IPA faces, composes only the marks isPlain leaves out; the tests set
+// every plain character both ways to hold it.
+bool substitutesByDefault(const QByteArray &gsub)
+{
+    if (gsub.size() < 10)
+        return !gsub.isEmpty();
+    const auto *bytes = reinterpret_cast<const uchar *>(gsub.constData());
+    const qsizetype list = qFromBigEndian<quint16>(bytes + 6);
+    if (list + 2 > gsub.size())
+        return true;
+    const int count = qFromBigEndian<quint16>(bytes + list);
+    if (list + 2 + 6 * qsizetype(count) > gsub.size())
+        return true;
+    for (int i = 0; i < count; ++i) {
+        const QByteArrayView tag(gsub.constData() + list + 2 + 6 * i, 4);
+        for (const char *feature : {"locl", "rlig", "liga", "clig", "calt", "rclt"})
+            if (tag == feature)
+                return true;
+    }
+    return false;
+}
+
+bool plainCharacter(char16_t c)
+{
+    if (c >= 0x20 && c <= 0x7e)
+        return true;
+    if (c >= 0x3000 && c <= 0x30ff) // the tone marks and the combining sound marks are marks
+        return !(c >= 0x302a && c <= 0x302f) && c != 0x3099 && c != 0x309a;
+    return (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xff01 && c <= 0xffef);
+}
+
+// The face itself, not the fallbacks merged in after it.
+QRawFont primaryFace(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+    return QRawFont::fromFont(font);
+}
+
+class PlainShaping : public QObject {
+public:
+    explicit PlainShaping(QPlainTextEdit *edit) : QObject(edit), m_edit(edit)
+    {
+        connect(edit->document(), &QTextDocument::contentsChange, this, &PlainShaping::changed);
+    }
+
+private:
+    void changed(int position, int, int added)
+    {
+        QTextDocument *document = m_edit->document();
+        const int end = std::min(position + added, document->characterCount() - 1);
+        // A text put in whole (a draft opened) is judged afresh; an edit can only spoil it.
+        const bool whole = position == 0 && end == document->characterCount() - 1;
+        if (whole)
+            m_plain = true;
+        if (end > position && m_plain) {
+            QTextCursor inserted(document);
+            inserted.setPosition(position);
+            inserted.setPosition(end, QTextCursor::KeepAnchor);
+            QString text = inserted.selectedText();
+            text.remove(QChar::ParagraphSeparator);
+            m_plain = isPlain(text, primaryFace(m_edit->font()));
+        }
+        bool skip = m_plain && m_skipping && !whole;
+        for (QTextBlock block = document->findBlock(position);
+             m_plain && !skip && block.isValid() && block.position() <= end; block = block.next())
+            skip = block.length() > longParagraph && positionsNothing(primaryFace(m_edit->font()));
+        if (skip == m_skipping)
+            return;
+        m_skipping = skip;
+        QFont font = m_edit->font();
+        font.setStyleStrategy(
+            QFont::StyleStrategy(skip ? font.styleStrategy() | QFont::PreferNoShaping
+                                      : font.styleStrategy() & ~QFont::PreferNoShaping));
+        m_edit->setFont(font);
+    }
+
+    QPlainTextEdit *m_edit;
+    bool m_plain = true;
+    bool m_skipping = false;
+};
+
+} // namespace
+
+bool positionsNothing(const QRawFont &face)
+{
+    for (const char *table : {"GPOS", "kern", "kerx", "morx", "mort"})
+        if (!face.fontTable(table).isEmpty())
+            return false;
+    return face.isValid() && !substitutesByDefault(face.fontTable("GSUB"));
+}
+
+bool isPlain(QStringView text, const QRawFont &face)
+{
+    for (const QChar c : text)
+        if (!plainCharacter(c.unicode()) || !face.supportsCharacter(c))
+            return false;
+    return true;
+}
+
+void skipNeedlessShaping(QPlainTextEdit *edit)
+{
+    new PlainShaping(edit);
+}
+
+} // namespace pad
