@@ -51,6 +51,10 @@ qint64 strike(QPlainTextEdit *edit, bool type)
     } else {
         QTest::keyClick(edit, Qt::Key_Backspace);
     }
+    // Until what the keystroke set off is done, the repaints it asked for too, so that none of it
+    // is left to the next editor's keystroke.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     return clock.nsecsElapsed();
 }
@@ -96,16 +100,22 @@ void Bench::keystrokeInALongLetter_data()
 }
 
 // The pad and, beside it, a QPlainTextEdit alone of the body's font and width: the floor under
-// the pad's figure. Their keystrokes alternate, a character typed and one taken back in turn, so
-// the texts keep their size and the ratio holds on a machine whose speed wanders.
+// the pad's figure. The font is the body's as it is once the letter is in, so in one long plain
+// paragraph the bare editor is set without shaping too. Their keystrokes alternate, a character
+// typed and one taken back in turn, so the texts keep their size and the ratio holds on a machine
+// whose speed wanders.
 void Bench::keystrokeInALongLetter()
 {
     QFETCH(QString, run);
     QFETCH(int, size);
     QFETCH(bool, breaks);
+    // The bare editor as it is, and one whose face always shapes, as Qt's does.
     QPlainTextEdit bare;
-    bare.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bare));
+    QPlainTextEdit shaped;
+    for (QPlainTextEdit *edit : {&bare, &shaped}) {
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit));
+    }
     pad::PadWindow window([] { return QDate(2026, 12, 20); }, QString());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -119,29 +129,38 @@ void Bench::keystrokeInALongLetter()
     const qsizetype letterSize = letter::plainText(window.editor().letter()).size();
 
     bare.setFont(body->font());
-    bare.resize(body->width(), 100);
-    bare.setPlainText(bodyText(run, size, breaks));
-    bare.moveCursor(QTextCursor::End);
-    // Focused as the pad's body is, so that it draws its caret too.
-    QFocusEvent focus(QEvent::FocusIn);
-    QApplication::sendEvent(&bare, &focus);
+    QFont shapedFont = body->font();
+    shapedFont.setStyleStrategy(QFont::PreferDefault);
+    shaped.setFont(shapedFont);
+    for (QPlainTextEdit *edit : {&bare, &shaped}) {
+        edit->resize(body->width(), 100);
+        edit->setPlainText(bodyText(run, size, breaks));
+        edit->moveCursor(QTextCursor::End);
+        // Focused as the pad's body is, so that it draws its caret too.
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(edit, &focus);
+    }
     QCoreApplication::processEvents();
 
     QList<qint64> padTimes;
     QList<qint64> bareTimes;
+    QList<qint64> shapedTimes;
     for (int i = 0; i < (size > 10000 ? 61 : 401); ++i) {
         padTimes.append(strike(body, i % 2 == 0));
         // The figure counts only if the page preview was laid out again within it.
         QCOMPARE(pages->document().text.contains(u'字'), i % 2 == 0);
         bareTimes.append(strike(&bare, i % 2 == 0));
+        shapedTimes.append(strike(&shaped, i % 2 == 0));
     }
     std::sort(padTimes.begin(), padTimes.end());
     qInfo("keystroke in a letter of %lld characters%s%s: median %.3f ms, 95th percentile %.3f "
-          "ms, slowest %.3f ms (of %lld); the bare editor's median %.3f ms, the pad %.2f times it",
+          "ms, slowest %.3f ms (of %lld); the bare editor's median %.3f ms, the pad %.2f times "
+          "it; always shaped, %.3f ms",
           qlonglong(letterSize), breaks ? "" : " in one paragraph",
           run.isEmpty() ? "" : " (a 100,000-letter run)", median(padTimes),
           padTimes[padTimes.size() * 95 / 100] / 1e6, padTimes.last() / 1e6,
-          qlonglong(padTimes.size()), median(bareTimes), median(padTimes) / median(bareTimes));
+          qlonglong(padTimes.size()), median(bareTimes), median(padTimes) / median(bareTimes),
+          median(shapedTimes));
 }
 
 // The pad's own face, as the program sets it: in the platform's default face each Japanese
