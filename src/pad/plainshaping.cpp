@@ -44,13 +44,6 @@ bool plainCharacter(char16_t c)
     return (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xff01 && c <= 0xffef);
 }
 
-// The face itself, not the fallbacks merged in after it.
-QRawFont primaryFace(QFont font)
-{
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
-    return QRawFont::fromFont(font);
-}
-
 class PlainShaping : public QObject {
 public:
     explicit PlainShaping(QPlainTextEdit *edit) : QObject(edit), m_edit(edit)
@@ -73,12 +66,12 @@ private:
             inserted.setPosition(end, QTextCursor::KeepAnchor);
             QString text = inserted.selectedText();
             text.remove(QChar::ParagraphSeparator);
-            m_plain = isPlain(text, primaryFace(m_edit->font()));
+            m_plain = isPlain(text, face());
         }
         bool skip = m_plain && m_skipping && !whole;
         for (QTextBlock block = document->findBlock(position);
              m_plain && !skip && block.isValid() && block.position() <= end; block = block.next())
-            skip = block.length() > longParagraph && positionsNothing(primaryFace(m_edit->font()));
+            skip = block.length() > longParagraph && positionsNothing(face());
         if (skip == m_skipping)
             return;
         m_skipping = skip;
@@ -89,7 +82,21 @@ private:
         m_edit->setFont(font);
     }
 
+    // Opening a face anew costs more than a keystroke: it is kept while the font stays.
+    const QRawFont &face()
+    {
+        QFont font = m_edit->font();
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+        if (!m_face.isValid() || font != m_faceOf) {
+            m_faceOf = font;
+            m_face = QRawFont::fromFont(font);
+        }
+        return m_face;
+    }
+
     QPlainTextEdit *m_edit;
+    QFont m_faceOf;
+    QRawFont m_face;
     bool m_plain = true;
     bool m_skipping = false;
 };
@@ -107,9 +114,11 @@ bool positionsNothing(const QRawFont &face)
 bool isPlain(QStringView text, const QRawFont &face)
 {
     for (const QChar c : text)
-        if (!plainCharacter(c.unicode()) || !face.supportsCharacter(c))
+        if (!plainCharacter(c.unicode()))
             return false;
-    return true;
+    // Plain characters are one UTF-16 unit each: a glyph each, 0 where the face has none.
+    const QList<quint32> glyphs = face.glyphIndexesForString(text.toString());
+    return glyphs.size() == text.size() && !glyphs.contains(0);
 }
 
 void skipNeedlessShaping(QPlainTextEdit *edit)
