@@ -244,6 +244,51 @@ class PadTest(PadStarts, unittest.TestCase):
         self.d.key(self.d.main, "alt+f", "r", "Return")
         poll(lambda: self.d.window(f"remembered.json — {APP}"), what="the recent draft opened")
 
+    def test_a_long_paragraph_looks_the_same_shaped_or_not(self):
+        """本文 holding one long plain paragraph is set without shaping; once a character that
+        shaping would change has been in it, with shaping. The window shows the same pixels."""
+        sentence = "拝啓、先日はお忙しいところ、貴重なお時間を割いていただき誠にありがとうございました。ABC１２３ｱｲｳ"
+        body = (sentence * (4100 // len(sentence) + 1))[:4100]
+        path = os.path.join(self.d.tmp, "long.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(dict(WHOLE_LETTER, body=body), f, ensure_ascii=False)
+        self.start(title=f"long.json — {APP}", args=(path,))
+        window = self.d.main
+        shot = os.path.join(self.d.tmp, "shot.ppm")
+        sender = WHOLE_LETTER["sender"]
+
+        def copied(there, gone):
+            self.d.key(window, "ctrl+shift+c")
+            poll(lambda: there in (self.d.clipboard() or "") and gone not in self.d.clipboard(),
+                 what=f"{there[-8:]!r} in the letter and {gone[-8:]!r} not")
+
+        def typed_and_taken_back(keys, text, before):
+            self.d.key(window, *keys)
+            if text.isascii():
+                self.d.type(window, text)
+            else:  # pasted: xdotool types what the keyboard lacks by remapping it, not always in time
+                subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(),
+                               env=self.d.env, check=True, timeout=10)
+                self.d.key(window, "ctrl+v")
+            copied(before + text, before + "\n")
+            self.d.key(window, "BackSpace")
+            copied(before + "\n", before + text)
+
+        def pixels():
+            self.d.screenshot(f"ppm:{shot}", window)
+            return read_bytes(shot)
+
+        at_the_body_end = ("alt+b", "ctrl+End")
+        at_the_sender_end = ("alt+n", "End")
+        typed_and_taken_back(at_the_body_end, "x", body)  # plain: still set without shaping
+        typed_and_taken_back(at_the_sender_end, "S", sender)  # the caret in 署名 both times
+        unshaped = pixels()
+        typed_and_taken_back(at_the_body_end, "é", body)  # not plain: shaping from here on
+        typed_and_taken_back(at_the_sender_end, "S", sender)
+        # Polled until the carets blink alike: the rest must be the same from the first.
+        poll(lambda: pixels() == unshaped, timeout=15, interval=0.2,
+             what="the same window with shaping")
+
     def test_print_opens_the_print_dialog(self):
         self.start()
         self.d.key(self.d.main, "ctrl+p")
