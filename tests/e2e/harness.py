@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -283,6 +284,13 @@ class Desktop:
         r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "TARGETS"],
                            env=self.env, capture_output=True, timeout=10)
         return r.stdout.decode().split() if r.returncode == 0 else []
+
+    def pixels(self, wid):
+        """A window's pixels as the X server holds them, read with xwd, its header left out."""
+        raw = subprocess.run(["xwd", "-silent", "-id", str(wid)], env=self.env, capture_output=True,
+                             timeout=30, check=True).stdout
+        header, colours = struct.unpack_from(">I", raw, 0)[0], struct.unpack_from(">I", raw, 76)[0]
+        return raw[header + 12 * colours:]
 
     def screenshot(self, path, wid="root"):
         self.run(["import", "-window", str(wid), path], timeout=30)

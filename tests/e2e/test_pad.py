@@ -254,7 +254,6 @@ class PadTest(PadStarts, unittest.TestCase):
             json.dump(dict(WHOLE_LETTER, body=body), f, ensure_ascii=False)
         self.start(title=f"long.json — {APP}", args=(path,))
         window = self.d.main
-        shot = os.path.join(self.d.tmp, "shot.ppm")
         sender = WHOLE_LETTER["sender"]
 
         def copied(there, gone):
@@ -274,19 +273,15 @@ class PadTest(PadStarts, unittest.TestCase):
             self.d.key(window, "BackSpace")
             copied(before + "\n", before + text)
 
-        def pixels():
-            self.d.screenshot(f"ppm:{shot}", window)
-            return read_bytes(shot)
-
         at_the_body_end = ("alt+b", "ctrl+End")
         at_the_sender_end = ("alt+n", "End")
         typed_and_taken_back(at_the_body_end, "x", body)  # plain: still set without shaping
         typed_and_taken_back(at_the_sender_end, "S", sender)  # the caret in 署名 both times
-        unshaped = pixels()
+        unshaped = self.d.pixels(window)
         typed_and_taken_back(at_the_body_end, "é", body)  # not plain: shaping from here on
         typed_and_taken_back(at_the_sender_end, "S", sender)
         # Polled until the carets blink alike: the rest must be the same from the first.
-        poll(lambda: pixels() == unshaped, timeout=15, interval=0.2,
+        poll(lambda: self.d.pixels(window) == unshaped, timeout=15, interval=0.2,
              what="the same window with shaping")
 
     def test_print_opens_the_print_dialog(self):
