@@ -18,20 +18,19 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QMainWindow window;
-    QStringList faces = QApplication::arguments().mid(1);
+    QStringList arguments = QApplication::arguments().mid(1);
     QSize size(319, 464);
-    if (!faces.isEmpty() && faces.first().startsWith(QStringLiteral("--size="))) {
-        const QStringList wh = faces.takeFirst().mid(7).split(u'x');
+    if (!arguments.isEmpty() && arguments.first().startsWith(QStringLiteral("--size="))) {
+        const QStringList wh = arguments.takeFirst().mid(7).split(u'x');
         if (wh.size() == 2)
             size = QSize(wh[0].toInt(), wh[1].toInt());
     }
-    if (!faces.isEmpty() && faces.first().startsWith(QStringLiteral("--texts="))) {
-        QFile file(faces.first().mid(8));
+    // What the window shows, a label each: the program's own texts, or its name in each face.
+    QList<std::pair<QFont, QString>> shown;
+    if (!arguments.isEmpty() && arguments.first().startsWith(QStringLiteral("--texts="))) {
+        QFile file(arguments.first().mid(8));
         if (!file.open(QIODevice::ReadOnly))
             return 2;
-        auto *labels = new QWidget;
-        auto *layout = new QVBoxLayout(labels);
-        layout->setSpacing(0);
         for (const QByteArray &line : file.readAll().split('\n')) {
             const QStringList fields = QString::fromUtf8(line).split(u'\t');
             if (fields.size() != 4)
@@ -39,19 +38,21 @@ int main(int argc, char **argv)
             QFont font(fields[0]);
             font.setPixelSize(fields[1].toInt());
             font.setWeight(QFont::Weight(fields[2].toInt()));
-            auto *label = new QLabel(fields[3]);
-            label->setFont(font);
-            layout->addWidget(label);
+            shown.append({font, fields[3]});
         }
-        window.setCentralWidget(labels);
-    } else if (faces.isEmpty()) {
+    } else {
+        for (const QString &face : arguments)
+            shown.append({QFont(face), QStringLiteral("ツヅリポ")});
+    }
+    if (shown.isEmpty()) {
         window.setCentralWidget(new QLabel(QStringLiteral("ツヅリポ")));
     } else {
         auto *labels = new QWidget;
         auto *layout = new QVBoxLayout(labels);
-        for (const QString &face : faces) {
-            auto *label = new QLabel(QStringLiteral("ツヅリポ"));
-            label->setFont(QFont(face));
+        layout->setSpacing(0); // the pad's forty texts in its height
+        for (const auto &[font, text] : shown) {
+            auto *label = new QLabel(text);
+            label->setFont(font);
             layout->addWidget(label);
         }
         window.setCentralWidget(labels);

@@ -44,6 +44,14 @@ bool plainCharacter(char16_t c)
     return (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xff01 && c <= 0xffef);
 }
 
+QFont unshaped(QFont font, bool skip)
+{
+    const int strategy = font.styleStrategy();
+    font.setStyleStrategy(QFont::StyleStrategy(skip ? strategy | QFont::PreferNoShaping
+                                                    : strategy & ~QFont::PreferNoShaping));
+    return font;
+}
+
 class PlainShaping : public QObject {
 public:
     explicit PlainShaping(QPlainTextEdit *edit) : QObject(edit), m_edit(edit)
@@ -75,18 +83,13 @@ private:
         if (skip == m_skipping)
             return;
         m_skipping = skip;
-        QFont font = m_edit->font();
-        font.setStyleStrategy(
-            QFont::StyleStrategy(skip ? font.styleStrategy() | QFont::PreferNoShaping
-                                      : font.styleStrategy() & ~QFont::PreferNoShaping));
-        m_edit->setFont(font);
+        m_edit->setFont(unshaped(m_edit->font(), skip));
     }
 
     // Opening a face anew costs more than a keystroke: it is kept while the font stays.
     const QRawFont &face()
     {
-        QFont font = m_edit->font();
-        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+        const QFont font = unshaped(m_edit->font(), false);
         if (!m_face.isValid() || font != m_faceOf) {
             m_faceOf = font;
             m_face = QRawFont::fromFont(font);
