@@ -117,46 +117,8 @@ QString foldHeader(const QString &header)
     return folded;
 }
 
-// Where a column's value goes.
-enum class Slot {
-    Ignore,
-    Family,
-    Given,
-    FamilyReading,
-    GivenReading,
-    WholeName,
-    WholeReading,
-    Honorific,
-    JointGiven,
-    JointReading,
-    JointHonorific,
-    Postcode,
-    Region,
-    City,
-    Street,
-    Line1,
-    Line2,
-    Line3,
-    Company,
-    CompanyReading,
-    Department1,
-    Department2,
-    Title,
-    Groups,
-    Labels,
-    Categories,
-    Former,
-    Note,
-    Use,
-    Print,
-    History,
-};
-
-struct Column {
-    Slot slot = Slot::Ignore;
-    int index = 0;     // which 連名
-    bool work = false; // for the address slots
-};
+using Slot = CsvSlot;
+using Column = CsvColumn;
 
 const QHash<QString, Column> &knownColumns()
 {
@@ -535,54 +497,54 @@ bool parseHistory(const QString &text, QList<Year> *history, QString *error)
     return true;
 }
 
-ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
+namespace {
+
+// What the automatic matching makes of a header: a place, Ignore for the columns the book has no
+// place for, none when no known layout has it.
+std::optional<Column> matchHeader(const QString &name)
+{
+    const QString folded = foldHeader(name);
+    if (auto it = knownColumns().constFind(folded); it != knownColumns().cend())
+        return *it;
+    if (auto joint = jointColumn(folded))
+        return joint;
+    if (folded.isEmpty() || ignoredColumns().match(folded).hasMatch())
+        return Column();
+    return std::nullopt;
+}
+
+struct Table {
+    QList<Record> records;
+    qsizetype header = 0; // the first record that is not blank
+};
+
+bool blankRecord(const Record &r)
+{
+    for (const QString &f : r.fields)
+        if (!f.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+bool readTable(const QByteArray &bytes, const QString &fileName, Table *table, QString *error)
+{
+    if (!readRecords(bytes, fileName, &table->records, error))
+        return false;
+    while (table->header < table->records.size() && blankRecord(table->records.at(table->header)))
+        ++table->header;
+    if (table->header == table->records.size()) {
+        *error = located(fileName, 1, QStringLiteral("見出しの行がありません"));
+        return false;
+    }
+    return true;
+}
+
+ReadResult readRows(const Table &table, const QList<Column> &columns, const QString &fileName)
 {
     ReadResult result;
-    QList<Record> records;
     QString error;
-    if (!readRecords(bytes, fileName, &records, &result.error))
-        return result;
-    auto blank = [](const Record &r) {
-        for (const QString &f : r.fields)
-            if (!f.trimmed().isEmpty())
-                return false;
-        return true;
-    };
-    qsizetype first = 0;
-    while (first < records.size() && blank(records.at(first)))
-        ++first;
-    if (first == records.size()) {
-        result.error = located(fileName, 1, QStringLiteral("見出しの行がありません"));
-        return result;
-    }
-    const Record &header = records.at(first);
-    QList<Column> columns;
-    QStringList unknown;
-    bool any = false;
-    for (const QString &name : header.fields) {
-        const QString folded = foldHeader(name);
-        if (auto it = knownColumns().constFind(folded); it != knownColumns().cend()) {
-            columns << *it;
-            any = true;
-        } else if (auto joint = jointColumn(folded)) {
-            columns << *joint;
-            any = true;
-        } else if (folded.isEmpty() || ignoredColumns().match(folded).hasMatch()) {
-            columns << Column();
-        } else {
-            unknown << name.trimmed();
-        }
-    }
-    if (!unknown.isEmpty() || !any) {
-        result.error =
-            located(fileName, header.line,
-                    unknown.isEmpty() ? QStringLiteral("住所録の列がひとつもありません")
-                                      : QStringLiteral("置き場所のわからない列があります: %1")
-                                            .arg(unknown.join(QStringLiteral(", "))));
-        return result;
-    }
-    for (qsizetype r = first + 1; r < records.size(); ++r) {
-        const Record &record = records.at(r);
+    for (qsizetype r = table.header + 1; r < table.records.size(); ++r) {
+        const Record &record = table.records.at(r);
         for (qsizetype i = columns.size(); i < record.fields.size(); ++i)
             if (!record.fields.at(i).trimmed().isEmpty()) {
                 result.entries.clear();
@@ -600,6 +562,182 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
         result.entries.append(e);
     }
     return result;
+}
+
+bool manyAllowed(Slot slot)
+{
+    return slot == Slot::Ignore || slot == Slot::Groups || slot == Slot::Labels ||
+           slot == Slot::Categories;
+}
+
+} // namespace
+
+ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
+{
+    ReadResult result;
+    Table table;
+    if (!readTable(bytes, fileName, &table, &result.error))
+        return result;
+    const Record &header = table.records.at(table.header);
+    QList<Column> columns;
+    QStringList unknown;
+    bool any = false;
+    for (const QString &name : header.fields) {
+        if (const std::optional<Column> column = matchHeader(name)) {
+            columns << *column;
+            any = any || column->slot != Slot::Ignore;
+        } else {
+            unknown << name.trimmed();
+        }
+    }
+    if (!unknown.isEmpty() || !any) {
+        result.error =
+            located(fileName, header.line,
+                    unknown.isEmpty() ? QStringLiteral("住所録の列がひとつもありません")
+                                      : QStringLiteral("置き場所のわからない列があります: %1")
+                                            .arg(unknown.join(QStringLiteral(", "))));
+        return result;
+    }
+    return readRows(table, columns, fileName);
+}
+
+ReadResult readCsv(const QByteArray &bytes, const QString &fileName,
+                   const QList<CsvColumn> &mapping)
+{
+    ReadResult result;
+    Table table;
+    if (!readTable(bytes, fileName, &table, &result.error))
+        return result;
+    const Record &header = table.records.at(table.header);
+    QStringList names;
+    for (const QString &name : header.fields)
+        names << name.trimmed();
+    QString problem = mapping.size() == names.size()
+                          ? mappingProblem(mapping, names)
+                          : QStringLiteral("見出しの %1 列に %2 列分の置き場所が選ばれています")
+                                .arg(names.size())
+                                .arg(mapping.size());
+    if (!problem.isEmpty()) {
+        result.error = located(fileName, header.line, problem);
+        return result;
+    }
+    return readRows(table, mapping, fileName);
+}
+
+bool CsvHeaders::placed() const
+{
+    bool any = false;
+    for (const CsvHeader &h : headers) {
+        if (!h.matched)
+            return false;
+        any = any || h.matched->slot != Slot::Ignore;
+    }
+    return any;
+}
+
+CsvHeaders readCsvHeaders(const QByteArray &bytes, const QString &fileName, int samples)
+{
+    CsvHeaders read;
+    Table table;
+    if (!readTable(bytes, fileName, &table, &read.error))
+        return read;
+    for (const QString &name : table.records.at(table.header).fields)
+        read.headers.append({name.trimmed(), matchHeader(name), {}});
+    for (qsizetype r = table.header + 1; r < table.records.size(); ++r) {
+        const QStringList &fields = table.records.at(r).fields;
+        bool wanted = false;
+        for (qsizetype i = 0; i < read.headers.size(); ++i) {
+            QStringList &shown = read.headers[i].samples;
+            if (shown.size() >= samples)
+                continue;
+            wanted = true;
+            if (i < fields.size() && !fields.at(i).trimmed().isEmpty())
+                shown << fields.at(i).trimmed();
+        }
+        if (!wanted)
+            break;
+    }
+    return read;
+}
+
+QString mappingProblem(const QList<CsvColumn> &mapping, const QStringList &headers)
+{
+    auto named = [&](qsizetype i) {
+        return i < headers.size() && !headers.at(i).isEmpty()
+                   ? QStringLiteral("「%1」").arg(headers.at(i))
+                   : QStringLiteral("%1 列目").arg(i + 1);
+    };
+    auto label = [](const CsvColumn &c) {
+        for (const CsvChoice &choice : csvChoices())
+            if (choice.column == c)
+                return choice.label;
+        return QString();
+    };
+    for (qsizetype i = 0; i < mapping.size(); ++i) {
+        if (label(mapping.at(i)).isEmpty())
+            return QStringLiteral("%1の置き場所は住所録にありません").arg(named(i));
+        if (manyAllowed(mapping.at(i).slot))
+            continue;
+        for (qsizetype j = i + 1; j < mapping.size(); ++j)
+            if (mapping.at(j) == mapping.at(i))
+                return QStringLiteral("%1と%2が同じ「%3」に選ばれています")
+                    .arg(named(i), named(j), label(mapping.at(i)));
+    }
+    for (const CsvColumn &c : mapping)
+        if (c.slot == Slot::Family || c.slot == Slot::WholeName)
+            return QString();
+    return QStringLiteral("「姓」か「氏名」に当たる列を選んでください");
+}
+
+const QList<CsvChoice> &csvChoices()
+{
+    static const QList<CsvChoice> choices = [] {
+        QList<CsvChoice> c;
+        auto add = [&](Slot slot, const QString &label, int index = 0, bool work = false) {
+            c.append({Column{slot, index, work}, label});
+        };
+        add(Slot::Family, QStringLiteral("姓"));
+        add(Slot::Given, QStringLiteral("名"));
+        add(Slot::FamilyReading, QStringLiteral("姓かな"));
+        add(Slot::GivenReading, QStringLiteral("名かな"));
+        add(Slot::WholeName, QStringLiteral("氏名（姓と名を空白で区切る）"));
+        add(Slot::WholeReading, QStringLiteral("氏名かな"));
+        add(Slot::Honorific, QStringLiteral("敬称"));
+        for (int n = 0; n < Entry::maxJoints; ++n) {
+            const QString joint = n ? QStringLiteral("連名%1").arg(n + 1) : QStringLiteral("連名");
+            add(Slot::JointGiven, joint, n);
+            add(Slot::JointReading, joint + QStringLiteral("ふりがな"), n);
+            add(Slot::JointHonorific, joint + QStringLiteral("敬称"), n);
+        }
+        for (bool work : {false, true}) {
+            const QString at = work ? QStringLiteral("会社") : QStringLiteral("自宅");
+            add(Slot::Postcode, at + QStringLiteral("〒"), 0, work);
+            for (int n = 1; n <= 3; ++n)
+                add(n == 1   ? Slot::Line1
+                    : n == 2 ? Slot::Line2
+                             : Slot::Line3,
+                    at + QStringLiteral("住所%1").arg(n), 0, work);
+            add(Slot::Region, at + QStringLiteral("の都道府県"), 0, work);
+            add(Slot::City, at + QStringLiteral("の市区町村"), 0, work);
+            add(Slot::Street, at + QStringLiteral("の町域・番地"), 0, work);
+        }
+        add(Slot::Company, QStringLiteral("会社名"));
+        add(Slot::CompanyReading, QStringLiteral("会社名かな"));
+        add(Slot::Department1, QStringLiteral("部署名1"));
+        add(Slot::Department2, QStringLiteral("部署名2"));
+        add(Slot::Title, QStringLiteral("役職名"));
+        add(Slot::Groups, QStringLiteral("分類（「,」「、」で区切る）"));
+        add(Slot::Labels, QStringLiteral("分類（「:::」で区切る）"));
+        add(Slot::Categories, QStringLiteral("分類（「;」で区切る）"));
+        add(Slot::Former, QStringLiteral("旧姓"));
+        add(Slot::Note, QStringLiteral("メモ"));
+        add(Slot::Use, QStringLiteral("宛先（自宅か会社か）"));
+        add(Slot::Print, QStringLiteral("印刷する/しない"));
+        add(Slot::History, QStringLiteral("履歴"));
+        add(Slot::Ignore, QStringLiteral("読み込まない"));
+        return c;
+    }();
+    return choices;
 }
 
 QStringList csvHeader()
@@ -662,13 +800,17 @@ Written writeCsv(const QList<Entry> &entries, Encoding encoding)
     return written;
 }
 
-ReadResult readAddresses(const QByteArray &bytes, const QString &fileName)
+bool isVcard(const QByteArray &bytes)
 {
     QByteArray start = bytes.left(64).trimmed();
     if (start.startsWith("\xEF\xBB\xBF"))
         start = start.mid(3);
-    return start.toUpper().startsWith("BEGIN:VCARD") ? readVcard(bytes, fileName)
-                                                     : readCsv(bytes, fileName);
+    return start.toUpper().startsWith("BEGIN:VCARD");
+}
+
+ReadResult readAddresses(const QByteArray &bytes, const QString &fileName)
+{
+    return isVcard(bytes) ? readVcard(bytes, fileName) : readCsv(bytes, fileName);
 }
 
 } // namespace addressbook

@@ -5,6 +5,7 @@
 #include "addressbook/entry.h"
 
 #include <QByteArray>
+#include <optional>
 
 namespace addressbook {
 
@@ -18,6 +19,78 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName);
 ReadResult readVcard(const QByteArray &bytes, const QString &fileName);
 // By what the bytes hold: a vCard begins with BEGIN:VCARD, anything else is read as CSV.
 ReadResult readAddresses(const QByteArray &bytes, const QString &fileName);
+bool isVcard(const QByteArray &bytes);
+
+// Where a CSV column's value goes in an entry.
+enum class CsvSlot {
+    Ignore,
+    Family,
+    Given,
+    FamilyReading,
+    GivenReading,
+    WholeName,
+    WholeReading,
+    Honorific,
+    JointGiven,
+    JointReading,
+    JointHonorific,
+    Postcode,
+    Region,
+    City,
+    Street,
+    Line1,
+    Line2,
+    Line3,
+    Company,
+    CompanyReading,
+    Department1,
+    Department2,
+    Title,
+    Groups,
+    Labels,
+    Categories,
+    Former,
+    Note,
+    Use,
+    Print,
+    History,
+};
+
+struct CsvColumn {
+    CsvSlot slot = CsvSlot::Ignore;
+    int index = 0;     // which 連名
+    bool work = false; // for the address slots
+    friend bool operator==(const CsvColumn &, const CsvColumn &) = default;
+};
+
+// What a writer may choose for a column, each named in the book's words; 読み込まない last.
+struct CsvChoice {
+    CsvColumn column;
+    QString label;
+};
+const QList<CsvChoice> &csvChoices();
+
+struct CsvHeader {
+    QString name;                     // as the file writes it, trimmed
+    std::optional<CsvColumn> matched; // none when no known layout has it
+    QStringList samples;              // the first values under it
+};
+
+struct CsvHeaders {
+    QList<CsvHeader> headers;
+    QString error; // the file's fault, as readCsv() gives it
+    bool ok() const { return error.isEmpty(); }
+    // True when readCsv() places every column by itself.
+    bool placed() const;
+};
+
+// The header row of a CSV, each header with what the automatic matching makes of it.
+CsvHeaders readCsvHeaders(const QByteArray &bytes, const QString &fileName, int samples = 3);
+// Why the writer's mapping of `headers` cannot be imported, in their words; empty when it can.
+QString mappingProblem(const QList<CsvColumn> &mapping, const QStringList &headers);
+// As readCsv(), each header placed by `mapping` (one per header) in place of its name.
+ReadResult readCsv(const QByteArray &bytes, const QString &fileName,
+                   const QList<CsvColumn> &mapping);
 
 enum class Encoding { Utf8, Cp932 };
 

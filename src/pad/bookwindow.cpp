@@ -3,6 +3,7 @@
 #include "addressbook/book.h"
 #include "addressbook/transfer.h"
 #include "pad/addressing.h"
+#include "pad/mappingdialog.h"
 #include "platform/wholefile.h"
 
 #include <QAbstractTableModel>
@@ -630,7 +631,9 @@ void BookWindow::select(qint64 id)
     showEntry(m_model->entryAt(row));
 }
 
-BookWindow::Outcome BookWindow::importFrom(const QString &path, bool keepDuplicates)
+BookWindow::Outcome
+BookWindow::importFrom(const QString &path, bool keepDuplicates,
+                       const std::optional<QList<addressbook::CsvColumn>> &mapping)
 {
     if (!applyEdits())
         return {false, QString()};
@@ -638,7 +641,8 @@ BookWindow::Outcome BookWindow::importFrom(const QString &path, bool keepDuplica
     const std::optional<QByteArray> bytes = platform::readWholeFile(path, maxImportBytes, &error);
     if (!bytes)
         return {false, u"%1 を読み込めません: %2"_s.arg(path, error)};
-    const addressbook::ReadResult read = addressbook::readAddresses(*bytes, path);
+    const addressbook::ReadResult read = mapping ? addressbook::readCsv(*bytes, path, *mapping)
+                                                 : addressbook::readAddresses(*bytes, path);
     if (!read.ok())
         return {false, read.error};
     auto result = std::make_shared<addressbook::ImportResult>();
@@ -705,9 +709,26 @@ void BookWindow::importFile()
     const QString path =
         QFileDialog::getOpenFileName(this, u"住所録に読み込む"_s, QString(),
                                      u"住所録 (*.csv *.vcf *.txt);;すべてのファイル (*)"_s);
-    if (path.isEmpty())
-        return;
-    const Outcome outcome = importFrom(path);
+    if (!path.isEmpty())
+        importChosen(path);
+}
+
+void BookWindow::importChosen(const QString &path)
+{
+    // Only a CSV whose headers cannot all be placed asks; its faults are told by the import.
+    std::optional<QList<addressbook::CsvColumn>> mapping;
+    if (const std::optional<QByteArray> bytes =
+            platform::readWholeFile(path, maxImportBytes, nullptr);
+        bytes && !addressbook::isVcard(*bytes)) {
+        const addressbook::CsvHeaders headers = addressbook::readCsvHeaders(*bytes, path);
+        if (headers.ok() && !headers.placed()) {
+            MappingDialog dialog(headers, path, this);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            mapping = dialog.mapping();
+        }
+    }
+    const Outcome outcome = importFrom(path, false, mapping);
     if (!outcome.message.isEmpty())
         tell(outcome.ok ? "bookImported" : "bookError", outcome.message);
 }

@@ -3,6 +3,7 @@
 // search and group filter, the editor of one entry, and every change on one history. The book
 // is the pad's; this window only shows it and sends it what the writer does.
 #include "addressbook/entry.h"
+#include "addressbook/transfer.h"
 
 #include <QWidget>
 #include <functional>
@@ -39,13 +40,18 @@ public:
     void select(qint64 id);
 
     // The dialog-free halves of 読み込み… and 書き出し…: what to tell the writer, and whether
-    // it went well. An import is one step of the history.
+    // it went well. An import is one step of the history; a CSV's columns go where `mapping`
+    // places them, or where their headers say.
     struct Outcome {
         bool ok;
         QString message;
     };
-    Outcome importFrom(const QString &path, bool keepDuplicates = false);
+    Outcome importFrom(const QString &path, bool keepDuplicates = false,
+                       const std::optional<QList<addressbook::CsvColumn>> &mapping = {});
     Outcome exportTo(const QString &path, bool cp932 = false);
+    // 読み込み… once the file is chosen: a CSV whose headers are not all known asks where its
+    // columns go first, and Cancel there imports nothing.
+    void importChosen(const QString &path);
 
 signals:
     // 「この宛先で手紙を書く」, with the entry as saved.
