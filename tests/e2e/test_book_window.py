@@ -2,7 +2,8 @@
 Ctrl+Shift+B, searched by what is typed and pasted, an entry chosen and a letter started to it by
 the button's mnemonic, the letter read back from the clipboard and its envelope from the PDF; a
 letter's addressee kept in the book from the menu; an entry added, named and taken back by keys
-alone, read back with --list; every control of the window named for a screen reader; and Japanese typed through ibus and Mozc into its search box and
+alone, read back with --list; a CSV whose headers the book does not know read in through
+読み込み…, a column placed by keys in the mapping dialog; every control of the window named for a screen reader; and Japanese typed through ibus and Mozc into its search box and
 its editor. Run under dbus-run-session, for the reader's bus."""
 import json
 import os
@@ -136,6 +137,29 @@ class BookWindowTest(PadStarts, OneDesktop):
         poll(lambda: self.listed() == LISTED[1:], what=f"佐藤 deleted, not {self.listed()}")
         self.d.key(book, "alt+z")
         poll(lambda: self.listed() == LISTED, what=f"the delete undone, not {self.listed()}")
+
+    def test_unknown_headers_are_placed_by_keys(self):
+        csv = os.path.join(self.d.tmp, "unknown-headers.csv")
+        with open(csv, "w", encoding="utf-8", newline="") as f:
+            f.write("お名前,〒,住まい,血液型\r\n田中 次郎,150-0001,東京都渋谷区神宮前1-1,A\r\n")
+        self.start()
+        book = self.open_book()
+        self.d.key(book, "alt+i")  # 読み込み…
+        dialog = poll(lambda: self.d.window(f"住所録に読み込む — {APP}"), what="the file dialog")
+        self.d.type(dialog, csv)
+        self.d.key(dialog, "Return")
+        mapping = poll(lambda: self.d.window(f"列の割り当て — {APP}"), what="the mapping dialog")
+        # お名前, focused first: 姓, 名, 姓かな, 名かな, then 氏名. 住まい, two on: past 氏名かな,
+        # 敬称, the twelve 連名 fields and 自宅〒, 自宅住所1. 血液型 stays out.
+        self.d.key(mapping, "Home", *["Down"] * 4, "Tab", "Tab", "Home", *["Down"] * 20)
+        self.d.key(mapping, "Return")
+        line = "\t田中 次郎\t150-0001\t東京都渋谷区神宮前1-1\t"
+        poll(lambda: line in self.listed(), what=f"the entry imported, not {self.listed()}")
+        self.assertEqual(sorted(self.listed()), sorted(LISTED + [line]))
+        told = poll(lambda: next((w for w in self.d.windows_named(BOOK) if w != book), None),
+                    what="the import's message")
+        self.d.key(told, "Return")
+        poll(lambda: self.d.windows_named(BOOK) == [book], what="the message answered")
 
     def test_edits_typed_then_undone_are_kept_first(self):
         """元に戻す with an edit not yet kept takes back that edit, not the change before it."""
