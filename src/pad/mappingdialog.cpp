@@ -83,6 +83,8 @@ MappingDialog::MappingDialog(const addressbook::CsvHeaders &headers, const QStri
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     check();
+    // Room for the sample values of a few rows before the list scrolls.
+    resize(sizeHint().expandedTo(QSize(640, 420)));
     if (!m_fields.isEmpty())
         m_fields.first()->setFocus();
 }
