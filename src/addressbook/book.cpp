@@ -29,7 +29,8 @@ constexpr int applicationId = 0x545a4142;
 const char *const entryColumns =
     "family, given, family_reading, given_reading, honorific, company, company_reading, "
     "department1, department2, title, home_postcode, home_line1, home_line2, home_line3, "
-    "work_postcode, work_line1, work_line2, work_line3, use_work, print, former_name, note";
+    "work_postcode, work_line1, work_line2, work_line3, use_work, print, former_name, note, "
+    "superior";
 
 // Each step takes the book from its index to the next version.
 const char *const migrations[] = {
@@ -63,6 +64,8 @@ const char *const migrations[] = {
     "CREATE TABLE postcodes (code TEXT NOT NULL, prefecture TEXT NOT NULL, city TEXT NOT NULL,"
     " town TEXT NOT NULL, position INTEGER NOT NULL);"
     "CREATE INDEX postcodes_code ON postcodes(code);",
+    // 2 → 3
+    "ALTER TABLE entries ADD COLUMN superior INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(std::size(migrations) == Book::currentVersion);
 
@@ -96,6 +99,7 @@ void bindColumns(QSqlQuery &query, const Entry &e, const Collation &collation)
     query.addBindValue(int(e.print));
     query.addBindValue(text(e.formerName));
     query.addBindValue(text(e.note));
+    query.addBindValue(int(e.superior));
     query.addBindValue(collation.readingKey(e));
     query.addBindValue(collation.nameKey(e));
 }
@@ -493,7 +497,7 @@ bool Book::insert(const Entry &e, bool withId, qint64 *id)
 {
     QSqlQuery query(m_db);
     const QString columns = writtenColumns();
-    const QString marks = QStringLiteral("?,").repeated(24).chopped(1);
+    const QString marks = QStringLiteral("?,").repeated(columns.count(u',') + 1).chopped(1);
     query.prepare(
         withId ? QStringLiteral("INSERT INTO entries (id, %1) VALUES (?, %2)").arg(columns, marks)
                : QStringLiteral("INSERT INTO entries (%1) VALUES (%2)").arg(columns, marks));
@@ -656,6 +660,7 @@ QList<Entry> Book::load(const QString &where, const QVariantList &values) const
         e.print = query.value(c++).toBool();
         e.formerName = query.value(c++).toString();
         e.note = query.value(c++).toString();
+        e.superior = query.value(c++).toBool();
         index.insert(e.id, result.size());
         result.append(std::move(e));
     }

@@ -28,7 +28,7 @@ struct ImportResult {
 class Book {
 public:
     // 1: the entries, their 連名, groups, history and search index. 2: the postcode table.
-    static constexpr int currentVersion = 2;
+    static constexpr int currentVersion = 3;
 
     Book();
     ~Book();

@@ -176,6 +176,7 @@ const QHash<QString, Column> &knownColumns()
         for (const char *n : {"印刷", "印刷する/しない", "印刷する／しない"})
             add(n, Slot::Print);
         add("履歴", Slot::History);
+        add("目上", Slot::Superior);
         // The contacts service's, the current layout and the older one.
         add("First Name", Slot::Given);
         add("Last Name", Slot::Family);
@@ -401,6 +402,9 @@ bool fill(Entry *e, const QList<Column> &columns, const QStringList &fields, QSt
         case Slot::History:
             if (!parseHistory(v, &e->history, error))
                 return false;
+            break;
+        case Slot::Superior:
+            e->superior = printValue(v);
             break;
         default:
             break;
@@ -734,6 +738,7 @@ const QList<CsvChoice> &csvChoices()
         add(Slot::Use, QStringLiteral("宛先（自宅か会社か）"));
         add(Slot::Print, QStringLiteral("印刷する/しない"));
         add(Slot::History, QStringLiteral("履歴"));
+        add(Slot::Superior, QStringLiteral("目上"));
         add(Slot::Ignore, QStringLiteral("読み込まない"));
         return c;
     }();
@@ -754,7 +759,8 @@ QStringList csvHeader()
     for (int n = 2; n <= Entry::maxJoints; ++n)
         header << QStringLiteral("連名%1").arg(n) << QStringLiteral("連名%1ふりがな").arg(n)
                << QStringLiteral("連名%1敬称").arg(n);
-    header << QStringLiteral("宛先") << QStringLiteral("印刷") << QStringLiteral("履歴");
+    header << QStringLiteral("宛先") << QStringLiteral("印刷") << QStringLiteral("履歴")
+           << QStringLiteral("目上");
     return header;
 }
 
@@ -774,7 +780,7 @@ Written writeCsv(const QList<Entry> &entries, Encoding encoding)
             row << joint(n).given << joint(n).reading << joint(n).honorific;
         row << (e.useWork ? QStringLiteral("会社") : QStringLiteral("自宅"))
             << (e.print ? QStringLiteral("する") : QStringLiteral("しない"))
-            << historyText(e.history);
+            << historyText(e.history) << (e.superior ? QStringLiteral("○") : QString());
         QString line;
         QString missing;
         for (QString &field : row) {

@@ -68,7 +68,8 @@ struct Entry {
 
     QStringList groups; // 分類
     bool print = true;
-    QString formerName; // 旧姓
+    bool superior = false; // 目上: a card of the year to them takes no short 賀詞
+    QString formerName;    // 旧姓
     QString note;
     QList<Year> history; // by year, oldest first
 

@@ -54,6 +54,7 @@ enum class CsvSlot {
     Use,
     Print,
     History,
+    Superior,
 };
 
 struct CsvColumn {
@@ -100,7 +101,8 @@ struct Written {
     bool ok() const { return refused.isEmpty(); }
 };
 
-// The header 姓, 名, 姓かな, … メモ, then 連名2…4, then 宛先, 印刷 and 履歴. UTF-8 has a BOM.
+// The header 姓, 名, 姓かな, … メモ, then 連名2…4, then 宛先, 印刷, 履歴 and 目上 (○ or empty).
+// UTF-8 has a BOM.
 Written writeCsv(const QList<Entry> &entries, Encoding encoding = Encoding::Utf8);
 QStringList csvHeader();
 // vCard 3.0, the readings as X-PHONETIC-* and SORT-STRING.

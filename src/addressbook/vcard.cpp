@@ -223,6 +223,8 @@ bool apply(Card *card, const Property &p, const QString &v, QString *error)
         e.useWork = v.trimmed().toLower() == u"work";
     } else if (p.name == "X-TSUZURIPO-PRINT") {
         e.print = v.trimmed() != u"0";
+    } else if (p.name == "X-TSUZURIPO-SUPERIOR") {
+        e.superior = v.trimmed() == u"1";
     } else if (p.name == "X-TSUZURIPO-HISTORY") {
         return parseHistory(unescaped(v), &e.history, error);
     }
@@ -414,6 +416,8 @@ QByteArray writeVcard(const QList<Entry> &entries)
             lines << QStringLiteral("X-TSUZURIPO-USE:work");
         if (!e.print)
             lines << QStringLiteral("X-TSUZURIPO-PRINT:0");
+        if (e.superior)
+            lines << QStringLiteral("X-TSUZURIPO-SUPERIOR:1");
         if (!e.history.isEmpty())
             lines << QStringLiteral("X-TSUZURIPO-HISTORY:") + escaped(historyText(e.history));
         lines << QStringLiteral("END:VCARD");

@@ -1,6 +1,7 @@
 #include "letter/cards.h"
 
 #include "calendar/solarterms.h"
+#include "letter/letter.h"
 
 #include <algorithm>
 #include <vector>
@@ -177,12 +178,23 @@ QString seasonNote(Kind kind, QDate date)
         .arg(kindRow(kind).name, monthAndDay(season.first), monthAndDay(season.last));
 }
 
-QList<Finding> check(QStringView text, const CardContext &context)
+CardContext cardContext(const Letter &letter)
+{
+    CardContext context;
+    context.kind = letter.kind;
+    if (letter.recipient.superior)
+        context.recipient = Standing::Superior;
+    return context;
+}
+
+namespace {
+
+QList<Finding> findIn(QStringView text, const CardContext &context, bool onlyToSuperior)
 {
     QList<Finding> findings;
     std::vector<bool> taken(std::size_t(text.size()), false); // 去年 is not also 去 + 年
     for (const Rule &rule : rules) {
-        if (!applies(rule, context))
+        if (!applies(rule, context) || (onlyToSuperior && rule.when != When::ToSuperior))
             continue;
         for (qsizetype at = text.indexOf(rule.word); at >= 0;
              at = text.indexOf(rule.word, at + 1)) {
@@ -204,6 +216,18 @@ QList<Finding> check(QStringView text, const CardContext &context)
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding &a, const Finding &b) { return a.position < b.position; });
     return findings;
+}
+
+} // namespace
+
+QList<Finding> check(QStringView text, const CardContext &context)
+{
+    return findIn(text, context, false);
+}
+
+QList<Finding> checkForSuperior(QStringView text, Kind kind)
+{
+    return findIn(text, {kind, false, Standing::Superior}, true);
 }
 
 QString withoutPunctuation(QStringView text)

@@ -10,6 +10,8 @@
 
 namespace letter {
 
+struct Letter;
+
 enum class Kind { Letter, NewYear, Mourning, MidWinter, LateWinter, MidSummer, LateSummer };
 
 struct KindRow {
@@ -62,9 +64,16 @@ struct CardContext {
     Standing recipient = Standing::Unknown;
 };
 
+// The letter's kind, and its recipient a superior when the book marks them so (else unknown).
+CardContext cardContext(const Letter &letter);
+
 // Every rule the text breaks on this kind of card, in the order of the text. The rules are one
 // table (word, the kinds it applies to, note, suggestion); a new rule is one row of it.
 QList<Finding> check(QStringView text, const CardContext &context);
+
+// Only what the text breaks because the card goes to a superior (the 賀詞 of one or two
+// characters): what a merge refuses for an entry marked 目上.
+QList<Finding> checkForSuperior(QStringView text, Kind kind);
 
 // The text with what the punctuation rule finds removed.
 QString withoutPunctuation(QStringView text);

@@ -61,6 +61,8 @@ constexpr QLatin1StringView jointKey("addressee_joint");
 constexpr QStringView jointName = u"連名";
 constexpr QLatin1StringView jointNameKey("name");
 constexpr QLatin1StringView jointHonorificKey("honorific");
+// 目上: true, written only then, so that a draft without a marked recipient is as it was.
+constexpr QLatin1StringView superiorKey("addressee_superior");
 constexpr QLatin1StringView envelopeKey("envelope");
 constexpr QStringView envelopeName = u"封筒";
 constexpr QLatin1StringView kindKey("kind");
@@ -235,18 +237,24 @@ bool readKind(const QJsonObject &object, Letter &letter, QString &error)
     return readChoice(object, kindKey, kindName, kinds(), &KindRow::kind, letter.kind, error);
 }
 
-// 罫線: true or false, and nothing that merely looks like one ("true", 1).
-bool readRules(const QJsonObject &object, Letter &letter, QString &error)
+// true or false, and nothing that merely looks like one ("true", 1).
+bool readFlag(const QJsonObject &object, QLatin1StringView key, QStringView name, bool &field,
+              QString &error)
 {
-    const QJsonValue value = object.value(rulesKey);
+    const QJsonValue value = object.value(key);
     if (value.isUndefined())
         return true; // the default stands
     if (!value.isBool()) {
-        error = u"罫線（rules）はtrueかfalseでなければなりません。"_s;
+        error = u"%1（%2）はtrueかfalseでなければなりません。"_s.arg(name, key);
         return false;
     }
-    letter.rules = value.toBool();
+    field = value.toBool();
     return true;
+}
+
+bool readRules(const QJsonObject &object, Letter &letter, QString &error)
+{
+    return readFlag(object, rulesKey, u"罫線", letter.rules, error);
 }
 
 std::optional<QDate> parseDate(const QString &text, QString &error)
@@ -302,6 +310,8 @@ QByteArray toJson(const Letter &letter)
                 QJsonObject{{jointNameKey, name.name}, {jointHonorificKey, name.honorific}});
         object.insert(jointKey, joint);
     }
+    if (letter.recipient.superior)
+        object.insert(superiorKey, true);
     if (letter.envelope != defaultEnvelope)
         object.insert(envelopeKey, envelopeKind(letter.envelope).draftValue.toString());
     if (letter.kind != Kind::Letter)
@@ -421,7 +431,8 @@ DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
         part.of(letter) = std::move(*text);
     }
     if (!readJoint(object, letter, error) || !readPostcodes(object, letter, error) ||
-        !readEnvelope(object, letter, error) || !readKind(object, letter, error))
+        !readEnvelope(object, letter, error) || !readKind(object, letter, error) ||
+        !readFlag(object, superiorKey, u"宛先が目上", letter.recipient.superior, error))
         return refused(error);
     const std::optional<QString> dateText = readText(object, dateKey, u"日付", error);
     if (!dateText)

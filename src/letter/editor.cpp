@@ -544,9 +544,9 @@ void Editor::removePunctuation()
 
 QString Editor::cardRulesNote(Part part) const
 {
-    CardContext context;
-    context.kind = m_state.letter.kind;
-    return isCard() ? letter::cardRulesNote(textPart(part).of(m_state.letter), context) : QString();
+    return isCard() ? letter::cardRulesNote(textPart(part).of(m_state.letter),
+                                            cardContext(m_state.letter))
+                    : QString();
 }
 
 bool Editor::hasCardPunctuation() const

@@ -34,6 +34,7 @@ struct Recipient {
     QString title;          // 役職
     QString postcode;       // seven ASCII digits, or empty
     QString address;        // lines joined by LF; the last may be a company and department
+    bool superior = false;  // 目上, as the book marks them: for the 賀詞 rule of a 年賀状
     bool operator==(const Recipient &) const = default;
 };
 

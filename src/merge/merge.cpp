@@ -1,5 +1,6 @@
 #include "merge/merge.h"
 
+#include "letter/editor.h"
 #include "pad/addressing.h"
 #include "typeset/envelope.h"
 #include "typeset/pdfjob.h"
@@ -48,13 +49,63 @@ QString missingGlyph(const typeset::Document &document)
     return {};
 }
 
+// The rule a card to a superior breaks, as one line; empty when it keeps it. Checked on each
+// entry's own letter: only the entry says whether they are a superior.
+QString superiorRefusal(const letter::Letter &letter)
+{
+    if (!letter.recipient.superior)
+        return {};
+    QStringList words;
+    QString note, suggestion;
+    for (const letter::Part part : letter::cardCheckedParts) {
+        const QString &text = letter::textPart(part).of(letter);
+        for (const letter::Finding &f : letter::checkForSuperior(text, letter.kind)) {
+            const QString word = u'「' + text.mid(f.position, f.length) + u'」';
+            if (!words.contains(word))
+                words << word;
+            note = f.note;
+            suggestion = f.suggestion;
+        }
+    }
+    if (words.isEmpty())
+        return {};
+    QString line = u"目上の宛先です。%1：%2"_s.arg(words.join(QString()), note);
+    if (!suggestion.isEmpty())
+        line += u"「%1」と書きます。"_s.arg(suggestion);
+    return line;
+}
+
 } // namespace
+
+Card cardOf(const letter::Letter &letter, QDate today)
+{
+    return {letter.kind, letter.date.isValid() ? letter.date.year() : today.year()};
+}
+
+addressbook::Kind historyKind(letter::Kind kind)
+{
+    switch (kind) {
+    case letter::Kind::NewYear:
+        return addressbook::Kind::NewYear;
+    case letter::Kind::Mourning:
+        return addressbook::Kind::Mourning;
+    case letter::Kind::MidWinter:
+    case letter::Kind::LateWinter:
+        return addressbook::Kind::WinterGreeting;
+    case letter::Kind::MidSummer:
+    case letter::Kind::LateSummer:
+        return addressbook::Kind::SummerGreeting;
+    case letter::Kind::Letter:
+        break;
+    }
+    return addressbook::Kind::Letter;
+}
 
 std::optional<Reason> reasonToLeaveOut(const addressbook::Entry &entry, const Card &card)
 {
     if (!entry.print)
         return Reason::PrintOff;
-    if (card.newYear && inMourning(entry, card.year))
+    if (card.kind == letter::Kind::NewYear && inMourning(entry, card.year))
         return Reason::Mourning;
     return std::nullopt;
 }
@@ -107,6 +158,7 @@ Laid layOut(const letter::Letter &letter, const addressbook::Entry &entry, Outpu
             const typeset::Settings &settings)
 {
     const letter::Recipient recipient = pad::recipientOf(entry);
+    const letter::Letter theirs = personalised(letter, recipient);
     Laid laid;
     if (output == Output::Envelopes) {
         laid.document = typeset::layOutEnvelope(letter, recipient, settings);
@@ -114,13 +166,16 @@ Laid layOut(const letter::Letter &letter, const addressbook::Entry &entry, Outpu
         if (laid.refusal.isEmpty() && recipient.postcode.isEmpty())
             laid.refusal = u"郵便番号がありません。"_s;
     } else {
-        laid.document = typeset::layOut(personalised(letter, recipient), settings);
+        laid.document = typeset::layOut(theirs, settings);
         laid.refusal = laid.document.error;
         if (laid.refusal.isEmpty() && recipient.name.isEmpty() && recipient.company.isEmpty())
             laid.refusal = u"宛名がありません。"_s;
         if (laid.refusal.isEmpty())
             laid.refusal = missingGlyph(laid.document);
     }
+    // The card goes with its message whichever side is printed here.
+    if (laid.refusal.isEmpty())
+        laid.refusal = superiorRefusal(theirs);
     return laid;
 }
 

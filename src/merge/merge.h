@@ -23,9 +23,15 @@ struct Selection {
 
 // What kind of card the merge is: a 年賀状 leaves out those in mourning for `year`.
 struct Card {
-    bool newYear = false;
+    letter::Kind kind = letter::Kind::Letter;
     int year = 0;
 };
+
+// The letter's own kind, for the year of its date (of `today` when it has none).
+Card cardOf(const letter::Letter &letter, QDate today);
+
+// What a recipient's history records as sent: a card of the year by its kind, else 手紙.
+addressbook::Kind historyKind(letter::Kind kind);
 
 enum class Reason { PrintOff, Mourning };
 
@@ -62,7 +68,7 @@ enum class Output { Envelopes, Letters };
 
 // One recipient's envelope or letter as it is printed, and why it cannot be, empty when it can:
 // the layout's own refusal, no postal code for an envelope, no name for a letter, a character
-// of the letter the face has not.
+// of the letter the face has not, a 賀詞 of one or two characters to an entry marked 目上.
 struct Laid {
     typeset::Document document;
     QString refusal;

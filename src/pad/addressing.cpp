@@ -21,6 +21,7 @@ letter::Recipient recipientOf(const addressbook::Entry &entry)
             departments << d;
     r.department = departments.join(u'\n');
     r.title = entry.title.trimmed();
+    r.superior = entry.superior;
     r.honorific = entry.honorific.trimmed();
     if (r.honorific.isEmpty())
         r.honorific = r.name.isEmpty() && !r.company.isEmpty() ? u"御中"_s : u"様"_s;
@@ -56,6 +57,7 @@ addressbook::Entry entryOf(const letter::Recipient &recipient)
     e.familyName = e.familyName.trimmed();
     e.givenName = e.givenName.trimmed();
     e.honorific = recipient.honorific.trimmed();
+    e.superior = recipient.superior;
     for (const letter::JointName &joint : recipient.joint)
         e.joints.append({joint.name, QString(), joint.honorific});
     e.company = recipient.company;

@@ -11,8 +11,8 @@ QString addresseeName(const addressbook::Entry &entry);
 
 // The entry's name (family and given name apart by a full-width blank, as an envelope writes
 // it), its 敬称 (様 when it has none; 御中 for a company without a name), up to three of its
-// 連名, and the address the envelope uses, with the company and 部署 after it when that is the
-// work address.
+// 連名, the address the envelope uses, with the company and 部署 after it when that is the
+// work address, and its 目上 mark.
 letter::Recipient recipientOf(const addressbook::Entry &entry);
 
 // The letter's addressee as a new entry: the name split at its first blank, the address lines

@@ -316,6 +316,8 @@ BookWindow::BookWindow(addressbook::Book &book, QWidget *parent)
         connect(edit, &QPlainTextEdit::textChanged, this, &BookWindow::showUndoState);
     connect(m_useWork, &QComboBox::currentIndexChanged, this, &BookWindow::showUndoState);
     connect(m_print, &QCheckBox::toggled, this, &BookWindow::showUndoState);
+    connect(m_editor->findChild<QCheckBox *>(u"superior"_s), &QCheckBox::toggled, this,
+            &BookWindow::showUndoState);
     connect(m_joints, &QTableWidget::itemChanged, this, &BookWindow::showUndoState);
 
     const auto filter = [this] {
@@ -385,6 +387,11 @@ void BookWindow::buildEditor(QFormLayout *form)
     m_print->setObjectName(u"print"_s);
     m_print->setAccessibleName(spoken(m_print->text()));
     form->addRow(QString(), m_print);
+    // 目上: a 年賀状 to them is checked against the short 賀詞.
+    auto *superior = new QCheckBox(u"目上"_s);
+    superior->setObjectName(u"superior"_s);
+    superior->setAccessibleName(u"目上"_s);
+    form->addRow(QString(), superior);
 
     m_joints = new QTableWidget(Entry::maxJoints, 3);
     m_joints->setObjectName(u"joints"_s);
@@ -436,6 +443,7 @@ void BookWindow::showEntry(const std::optional<Entry> &entry)
     m_editor->findChild<QLineEdit *>(u"groups"_s)->setText(e.groups.join(u'、'));
     m_useWork->setCurrentIndex(e.useWork ? 1 : 0);
     m_print->setChecked(e.print);
+    m_editor->findChild<QCheckBox *>(u"superior"_s)->setChecked(e.superior);
     for (int row = 0; row < Entry::maxJoints; ++row) {
         const addressbook::Joint joint =
             row < e.joints.size() ? e.joints[row] : addressbook::Joint{};
@@ -462,6 +470,7 @@ Entry BookWindow::editedEntry() const
     e.groups = groupsOf(m_editor->findChild<QLineEdit *>(u"groups"_s)->text());
     e.useWork = m_useWork->currentIndex() == 1;
     e.print = m_print->isChecked();
+    e.superior = m_editor->findChild<QCheckBox *>(u"superior"_s)->isChecked();
     e.joints.clear();
     for (int row = 0; row < Entry::maxJoints; ++row) {
         const auto cell = [this, row](int column) {

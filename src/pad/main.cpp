@@ -43,8 +43,19 @@ int main(int argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
     pad::describeOptions(parser);
-    // Which application to make depends on the options; a bad line is reported by process().
+    // Which application to make depends on the options.
     const bool parsed = parser.parse(arguments);
+    if (!parsed) { // an unknown option or a missing value is misuse like any other
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString why = unknown.isEmpty()
+                                ? parser.errorText()
+                                : QStringLiteral("%1%2 という指定はありません")
+                                      .arg(unknown.constFirst().size() == 1 ? QStringLiteral("-")
+                                                                            : QStringLiteral("--"),
+                                           unknown.constFirst());
+        std::fprintf(stderr, "tsuzuripo-binsen: %s\n", why.toUtf8().constData());
+        return 2;
+    }
     if (parsed && !parser.isSet(QStringLiteral("help")) &&
         !parser.isSet(QStringLiteral("version"))) {
         if (const QString why = pad::misuse(parser); !why.isEmpty()) {

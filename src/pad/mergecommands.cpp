@@ -21,9 +21,6 @@ void describeMergeOptions(QCommandLineParser &parser)
     parser.addOption({QString(lettersOption),
                       u"住所録の宛先ごとに宛名を差し込んだ手紙を一つの PDF に書いて終わります。"_s,
                       u"OUT.pdf"_s});
-    parser.addOption(
-        {QString(newYearOption),
-         u"--envelopes、--letters を手紙の日付の年の年賀状とし、その年に喪中の宛先を除きます。"_s});
 }
 
 bool isMergeCommand(const QCommandLineParser &parser)
@@ -37,11 +34,8 @@ QString mergeMisuse(const QCommandLineParser &parser)
     const bool letters = parser.isSet(lettersOption);
     if (const QString why = givenTwice(parser, {envelopesOption, lettersOption}); !why.isEmpty())
         return why;
-    if (!envelopes && !letters) {
-        if (parser.isSet(newYearOption))
-            return u"--new-year は --envelopes か --letters と一緒に指定します"_s;
+    if (!envelopes && !letters)
         return {};
-    }
     if (envelopes && letters)
         return u"--envelopes と --letters は一つずつ指定します"_s;
     if (isBookCommand(parser) || parser.isSet(textOption) || parser.isSet(pdfOption) ||
@@ -69,10 +63,8 @@ int runMergeCommand(const QCommandLineParser &parser)
         return report(book.path().isEmpty() ? u"住所録"_s : book.path(), book.error());
     merge::Selection selection;
     selection.query.group = parser.value(groupOption);
-    merge::Card card;
-    card.newYear = parser.isSet(newYearOption);
-    card.year = read.letter->date.isValid() ? read.letter->date.year() : calendar::today().year();
-    const merge::Recipients recipients = merge::choose(book, selection, card);
+    const merge::Recipients recipients =
+        merge::choose(book, selection, merge::cardOf(*read.letter, calendar::today()));
     for (const merge::LeftOut &left : recipients.leftOut)
         report({}, merge::describe(left));
 

@@ -2,8 +2,8 @@
 // 差し込み from the command line: `--envelopes OUT.pdf [--group NAME] [--frames] LETTER.json`
 // writes each recipient's envelope or postcard, `--letters OUT.pdf [--group NAME] LETTER.json`
 // each one's letter, into one PDF in the book's order (`--book FILE` for another book).
-// `--new-year` makes the letter a 年賀状 of its date's year: those in mourning that year are left
-// out. Those left out are named on stderr; an entry that cannot be printed writes nothing.
+// A letter whose kind is 年賀状 leaves out those in mourning in its date's year. Those left out
+// are named on stderr; an entry that cannot be printed writes nothing.
 #include <QLatin1StringView>
 #include <QString>
 
@@ -13,7 +13,6 @@ namespace pad {
 
 inline constexpr QLatin1StringView envelopesOption("envelopes");
 inline constexpr QLatin1StringView lettersOption("letters");
-inline constexpr QLatin1StringView newYearOption("new-year");
 
 void describeMergeOptions(QCommandLineParser &parser);
 

@@ -5,7 +5,6 @@
 #include "typeset/envelope.h"
 #include "typeset/paint.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -60,13 +59,16 @@ MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
     m_search = new QLineEdit;
     m_search->setObjectName(u"mergeSearch"_s);
     m_search->setPlaceholderText(u"名前、よみ、住所で絞り込む"_s);
-    m_newYear = new QCheckBox(u"年賀状（その年に喪中の宛先を除く）"_s);
-    m_newYear->setObjectName(u"mergeNewYear"_s);
+    // The letter's own kind, which the pad's 手紙の種類 chooses.
+    auto *kind = new QLabel(letter.kind == letter::Kind::NewYear
+                                ? u"年賀状（その年に喪中の宛先を除く）"_s
+                                : letter::kindRow(letter.kind).name.toString());
+    kind->setObjectName(u"mergeKind"_s);
     m_year = new QSpinBox;
     m_year->setObjectName(u"mergeYear"_s);
     m_year->setRange(1873, 9999);
     m_year->setSuffix(u"年"_s);
-    m_year->setValue(letter.date.isValid() ? letter.date.year() : calendar::today().year());
+    m_year->setValue(merge::cardOf(letter, calendar::today()).year);
     m_output = new QComboBox;
     m_output->setObjectName(u"mergeOutput"_s);
     m_output->addItem(letter::envelopeKind(letter.envelope).name.toString(),
@@ -77,7 +79,7 @@ MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
     form->addRow(u"分類(&G)"_s, m_group);
     form->addRow(u"検索(&S)"_s, m_search);
     auto *cardRow = new QHBoxLayout;
-    cardRow->addWidget(m_newYear);
+    cardRow->addWidget(kind);
     cardRow->addWidget(m_year);
     form->addRow(u"種類"_s, cardRow);
     form->addRow(u"印刷するもの(&K)"_s, m_output);
@@ -128,7 +130,6 @@ MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
 
     connect(m_group, &QComboBox::currentIndexChanged, this, &MergeDialog::reload);
     connect(m_search, &QLineEdit::textChanged, this, &MergeDialog::reload);
-    connect(m_newYear, &QCheckBox::toggled, this, &MergeDialog::reload);
     connect(m_year, &QSpinBox::valueChanged, this, &MergeDialog::reload);
     connect(m_output, &QComboBox::currentIndexChanged, this, &MergeDialog::showCurrent);
     connect(m_previous, &QPushButton::clicked, this, [this] { step(-1); });
@@ -148,7 +149,7 @@ MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
 
 merge::Card MergeDialog::card() const
 {
-    return {m_newYear->isChecked(), m_year->value()};
+    return {m_letter.kind, m_year->value()};
 }
 
 void MergeDialog::reload()
@@ -322,9 +323,7 @@ void MergeDialog::savePdf()
 
 void MergeDialog::offerToRecord(const QList<addressbook::Entry> &written)
 {
-    // What went: the card of the year, or else the letter the envelopes carry.
-    const addressbook::Kind kind =
-        m_newYear->isChecked() ? addressbook::Kind::NewYear : addressbook::Kind::Letter;
+    const addressbook::Kind kind = merge::historyKind(m_letter.kind);
     const int year = m_year->value();
     QMessageBox box(QMessageBox::Question, u"差し込み印刷"_s,
                     u"%1件の宛先の%2年の履歴に「%3」を送ったと記録しますか？"_s.arg(written.size())

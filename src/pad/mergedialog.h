@@ -1,9 +1,10 @@
 #pragma once
 // 差し込み印刷…: the letter to many recipients of the book. The writer picks them by 分類, by a
-// search and by hand (each row's check); those with print off, and for a 年賀状 those in mourning
-// that year, come unchecked and say why, and a check puts them back. Each card or letter is
-// previewed one at a time, then all are written as one PDF, in the book's order; afterwards the
-// dialog offers to record the card in each recipient's history, and records it only on yes.
+// search and by hand (each row's check); those with print off, and when the letter is a 年賀状
+// those in mourning that year, come unchecked and say why, and a check puts them back. Each card or
+// letter is previewed one at a time, then all are written as one PDF, in the book's order;
+// afterwards the dialog offers to record the card in each recipient's history, and records it only
+// on yes.
 #include "addressbook/book.h"
 #include "letter/letter.h"
 #include "merge/merge.h"
@@ -14,7 +15,6 @@
 #include <QSet>
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -61,7 +61,6 @@ private:
     QPointF m_printOffset;
     QComboBox *m_group = nullptr;
     QLineEdit *m_search = nullptr;
-    QCheckBox *m_newYear = nullptr;
     QSpinBox *m_year = nullptr;
     QComboBox *m_output = nullptr;
     QListWidget *m_list = nullptr;

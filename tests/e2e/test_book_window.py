@@ -207,7 +207,8 @@ class BookWindowTest(PadStarts, OneDesktop):
                            ("姓", pyatspi.ROLE_TEXT), ("敬称", pyatspi.ROLE_TEXT),
                            ("この宛先で手紙を書く", pyatspi.ROLE_PUSH_BUTTON),
                            ("追加", pyatspi.ROLE_PUSH_BUTTON), ("元に戻す", pyatspi.ROLE_PUSH_BUTTON),
-                           ("印刷する", pyatspi.ROLE_CHECK_BOX), ("メモ", pyatspi.ROLE_TEXT)):
+                           ("印刷する", pyatspi.ROLE_CHECK_BOX), ("目上", pyatspi.ROLE_CHECK_BOX),
+                           ("メモ", pyatspi.ROLE_TEXT)):
             with self.subTest(control=name):
                 self.assertEqual(names.get(name), role, names)
         # Qt names a choice by the item it shows; a reader speaks its label from the relation.

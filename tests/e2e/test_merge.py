@@ -1,7 +1,7 @@
 """差し込み from the command line, without a display: a book of 50 imported from a CSV, its
 年賀状 written as one PDF and read back page by page with poppler (one card per recipient, in
-the book's order, each with its own name, those in mourning that year left out), the
-merged letters with each name in the text, and a job refused whole."""
+the book's order, each with its own name, those in mourning that year left out because the
+letter is a 年賀状), the merged letters with each name in the text, and a job refused whole."""
 import json
 import os
 import re
@@ -17,8 +17,10 @@ LETTER = {
     "format": "tsuzuripo-letter", "version": 1, "opening": "拝啓", "closing": "敬具",
     "body": "{宛名}様には、お変わりなくお過ごしのことと存じます。", "date": "2027-01-01",
     "sender": "鈴木一郎", "sender_postcode": "060-0001", "sender_address": "札幌市中央区北1条西2丁目3-4",
-    "envelope": "hagaki",
+    "envelope": "hagaki", "kind": "new-year",
 }
+
+WITHOUT_KIND = {k: v for k, v in LETTER.items() if k != "kind"}  # a 手紙's draft has none
 
 
 def people():
@@ -66,6 +68,9 @@ class MergeCommandsTest(BookFolder):
         self.assertEqual(self.pad("--import", os.path.join(self.tmp.name, "book.csv")).returncode, 0)
         self.letter = self.write("letter.json", json.dumps(LETTER, ensure_ascii=False).encode())
 
+    def letter_of(self, name, **changes):
+        return self.write(name, json.dumps(dict(LETTER, **changes), ensure_ascii=False).encode())
+
     def book_order(self):
         """The names as the book lists them: its order is the one to follow."""
         listed = self.pad("--list").stdout.decode().splitlines()
@@ -79,7 +84,7 @@ class MergeCommandsTest(BookFolder):
 
     def test_a_new_year_card_for_each_recipient_in_the_books_order(self):
         out = os.path.join(self.tmp.name, "年賀状.pdf")
-        run = self.pad("--envelopes", out, "--new-year", "--group", "年賀", self.letter)
+        run = self.pad("--envelopes", out, "--group", "年賀", self.letter)
         self.assertEqual(run.returncode, 0, run.stderr.decode())
         expected = [r for r in self.book_order() if r["history"] != "2027 喪中"]
         mourning = [r for r in self.book_order() if r["history"] == "2027 喪中"]
@@ -97,16 +102,19 @@ class MergeCommandsTest(BookFolder):
                     if other is not row:
                         self.assertNotIn(other["family"] + other["given"], text)
 
-    def test_without_new_year_no_one_is_left_out(self):
-        out = os.path.join(self.tmp.name, "寒中見舞い.pdf")
-        run = self.pad("--envelopes", out, "--frames", self.letter)
-        self.assertEqual(run.returncode, 0, run.stderr.decode())
-        self.assertEqual(run.stderr, b"")
-        self.assertEqual(len(page_texts(out)), 50)
+    def test_another_kind_leaves_no_one_out_for_mourning(self):
+        for name, letter in (("寒中見舞い", dict(LETTER, kind="mid-winter")), ("手紙", WITHOUT_KIND)):
+            with self.subTest(kind=name):
+                path = self.write(name + ".json", json.dumps(letter, ensure_ascii=False).encode())
+                out = os.path.join(self.tmp.name, name + ".pdf")
+                run = self.pad("--envelopes", out, "--frames", path)
+                self.assertEqual(run.returncode, 0, run.stderr.decode())
+                self.assertEqual(run.stderr, b"")
+                self.assertEqual(len(page_texts(out)), 50)
 
     def test_each_letter_has_its_recipients_name_in_the_text(self):
         out = os.path.join(self.tmp.name, "letters.pdf")
-        run = self.pad("--letters", out, "--new-year", self.letter)
+        run = self.pad("--letters", out, self.letter)
         self.assertEqual(run.returncode, 0, run.stderr.decode())
         expected = [r for r in self.book_order() if r["history"] != "2027 喪中"]
         texts = page_texts(out, (182, 257))  # B5, the letter's paper
@@ -121,7 +129,9 @@ class MergeCommandsTest(BookFolder):
                                "渡辺,七郎\ue000,わたなべ,しちろう,東京都,年賀\r\n".encode())
         self.assertEqual(self.pad("--import", os.path.join(self.tmp.name, "more.csv")).returncode, 0)
         out = self.write("old.pdf", b"%PDF-1.4\n% kept\n")
-        run = self.pad("--envelopes", out, "--group", "年賀", self.letter)
+        # A 手紙, so that no one is left out for mourning.
+        letter = self.write("plain.json", json.dumps(WITHOUT_KIND, ensure_ascii=False).encode())
+        run = self.pad("--envelopes", out, "--group", "年賀", letter)
         self.assertEqual(run.returncode, 1)
         lines = run.stderr.decode().splitlines()
         self.assertEqual(len(lines), 3, lines)
@@ -130,7 +140,25 @@ class MergeCommandsTest(BookFolder):
         with open(out, "rb") as f:
             self.assertEqual(f.read(), b"%PDF-1.4\n% kept\n")
         self.assertEqual(sorted(os.listdir(self.tmp.name)),
-                         sorted(["book.csv", "book.sqlite", "letter.json", "more.csv", "old.pdf"]))
+                         sorted(["book.csv", "book.sqlite", "letter.json", "more.csv", "old.pdf", "plain.json"]))
+
+    def test_a_short_greeting_to_an_entry_marked_superior_writes_nothing(self):
+        self.write("more.csv", "姓,名,姓かな,名かな,自宅〒,自宅住所1,分類,目上\r\n"
+                               "和田,六郎,わだ,ろくろう,100-0001,東京都,年賀,○\r\n".encode())
+        self.assertEqual(self.pad("--import", os.path.join(self.tmp.name, "more.csv")).returncode, 0)
+        out = os.path.join(self.tmp.name, "賀正.pdf")
+        letter = self.letter_of("short.json", season="賀正")
+        run = self.pad("--envelopes", out, "--group", "年賀", letter)
+        self.assertEqual(run.returncode, 1)
+        lines = [l for l in run.stderr.decode().splitlines() if "喪中" not in l]
+        self.assertEqual(lines[0], "tsuzuripo-binsen: 和田 六郎: 目上の宛先です。「賀正」：一、二文字の賀詞は"
+                                   "目上の方には使いません。「謹賀新年」と書きます。")
+        self.assertEqual(len(lines), 2, lines)  # and the job's own line
+        self.assertFalse(os.path.exists(out))
+        # A 賀詞 for anyone goes to them too.
+        run = self.pad("--envelopes", out, "--group", "年賀", self.letter_of("ok.json", season="謹賀新年"))
+        self.assertEqual(run.returncode, 0, run.stderr.decode())
+        self.assertEqual(len(page_texts(out)), 51 - 8)
 
     def test_an_empty_selection_gives_status_1(self):
         out = os.path.join(self.tmp.name, "none.pdf")
@@ -146,6 +174,7 @@ class MergeCommandsTest(BookFolder):
         out = os.path.join(self.tmp.name, "x.pdf")
         for args in (("--envelopes", out), ("--envelopes", out, "--letters", out, self.letter),
                      ("--letters", out, "--frames", self.letter), ("--new-year", self.letter),
+                     ("--envelopes", out, "--new-year", self.letter),
                      ("--envelopes", out, "--pdf", out, self.letter),
                      ("--envelopes", out, "--list", self.letter),
                      ("--envelopes", out, self.letter, self.letter)):

@@ -34,6 +34,7 @@ inline addressbook::Entry fullEntry(const QString &family = QStringLiteral("髙�
     e.useWork = true;
     e.groups = {QStringLiteral("親戚"), QStringLiteral("年賀状")};
     e.print = false;
+    e.superior = true;
     e.formerName = QStringLiteral("佐藤");
     e.note = QStringLiteral("一行目\n二行目");
     addressbook::Year y2025;

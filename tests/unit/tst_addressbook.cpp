@@ -80,6 +80,7 @@ private slots:
     void refusesWhatIsNotTheUsers();
     void refusesWhatIsNotABook_data();
     void refusesWhatIsNotABook();
+    void migratesAfterACopy_data();
     void migratesAfterACopy();
     void keepsEveryFieldAndPutsBackARemovedEntry();
     void updatesAndDuplicates();
@@ -231,23 +232,46 @@ void AddressBookTest::refusesWhatIsNotABook()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
 }
 
+void AddressBookTest::migratesAfterACopy_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::newRow("from the first version") << 1;
+    QTest::newRow("from the version before 目上") << 2;
+}
+
 void AddressBookTest::migratesAfterACopy()
 {
+    QFETCH(int, from);
     {
         Book old;
-        QVERIFY2(old.open(bookPath(), 1), qPrintable(old.error()));
-        QCOMPARE(old.version(), 1);
-        QVERIFY(old.add(fullEntry()));
+        QVERIFY2(old.open(bookPath(), from), qPrintable(old.error()));
+        QCOMPARE(old.version(), from);
     }
+    // Written as that version's program wrote it: only the columns it had.
+    rawSql(bookPath(),
+           {QStringLiteral(
+               "INSERT INTO entries (family, given, family_reading, given_reading, honorific,"
+               " company, company_reading, department1, department2, title, home_postcode,"
+               " home_line1, home_line2, home_line3, work_postcode, work_line1, work_line2,"
+               " work_line3, use_work, print, former_name, note, sort_key, name_key) VALUES"
+               " ('髙橋', '一郎', 'たかはし', 'いちろう', '様', '', '', '', '', '', '', '', '',"
+               " '', '', '', '', '', 0, 1, '', '', x'', x'')")});
     Book book;
     QVERIFY2(book.open(bookPath()), qPrintable(book.error()));
     QCOMPARE(book.version(), Book::currentVersion);
     QCOMPARE(book.count(), 1);
-    QCOMPARE(book.backupPath(), bookPath() + QStringLiteral(".v1.bak"));
+    QCOMPARE(book.backupPath(), bookPath() + QStringLiteral(".v%1.bak").arg(from));
     QCOMPARE(modeOf(book.backupPath()), 0600);
-    QCOMPARE(rawSql(book.backupPath(), {QStringLiteral("PRAGMA user_version")}).toInt(), 1);
+    QCOMPARE(rawSql(book.backupPath(), {QStringLiteral("PRAGMA user_version")}).toInt(), from);
     QCOMPARE(rawSql(book.backupPath(), {QStringLiteral("SELECT family FROM entries")}).toString(),
              QStringLiteral("髙橋"));
+    // An entry from before 目上 is not marked, and can be.
+    Entry e = book.entries().value(0);
+    QCOMPARE(e.familyName, QStringLiteral("髙橋"));
+    QVERIFY(!e.superior);
+    e.superior = true;
+    QVERIFY2(book.update(e), qPrintable(book.error()));
+    QVERIFY(book.entry(e.id)->superior);
     // Opening an up-to-date book copies nothing.
     book.close();
     QVERIFY(book.open(bookPath()));

@@ -189,6 +189,27 @@ private slots:
         QCOMPARE(m_window->history()->count(), 0);
     }
 
+    // 目上 is a field of the entry like any other: kept, one step, and carried to the letter.
+    void theSuperiorMarkIsKeptAndUndone()
+    {
+        pick(u"山本　花子様"_s);
+        auto *superior = field<QCheckBox>("superior");
+        QVERIFY(!superior->isChecked());
+        superior->setChecked(true);
+        QSignalSpy spy(m_window.get(), &pad::BookWindow::writeLetterTo);
+        QTest::mouseClick(field<QPushButton>("bookWrite"), Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        const Entry e = spy.at(0).at(0).value<Entry>();
+        QVERIFY(m_book->entry(e.id)->superior);
+        QVERIFY(pad::recipientOf(e).superior);
+        pick(u"山田　太郎様"_s);
+        QVERIFY(!superior->isChecked());
+        m_window->history()->undo();
+        QVERIFY(!m_book->entry(e.id)->superior);
+        pick(u"山本　花子様"_s);
+        QVERIFY(!superior->isChecked());
+    }
+
     void writingALetterTakesTheEntryAsSaved()
     {
         pick(u"山本　花子様"_s);
@@ -267,6 +288,7 @@ private slots:
         toWork.postcode = u"2200012"_s;
         toWork.address =
             u"神奈川県横浜市西区みなとみらい2-2-1\nランドマークタワー10階\n㈱つづり商事\n営業本部\n第二課"_s;
+        toWork.superior = true;
         QTest::newRow("to the work address, the company below it") << full << toWork;
 
         Entry home = full;
@@ -313,6 +335,7 @@ private slots:
         QCOMPARE(kept.home.postcode, home.home.postcode);
         QCOMPARE(pad::recipientOf(kept).address, recipient.address);
         QCOMPARE(pad::recipientOf(kept).joint, recipient.joint);
+        QCOMPARE(kept.superior, home.superior);
     }
 
     void theAddresseeIsSetInOneStep()
@@ -403,7 +426,8 @@ private slots:
                 mnemonics << m;
             }
             const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
-                               qobject_cast<QComboBox *>(w) || qobject_cast<QTableView *>(w);
+                               qobject_cast<QComboBox *>(w) || qobject_cast<QTableView *>(w) ||
+                               qobject_cast<QCheckBox *>(w);
             if (input && !w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"_s))
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         }

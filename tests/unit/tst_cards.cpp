@@ -1,5 +1,6 @@
 // The cards of the year: their seasons by the solar terms, and the rules the writer keeps.
 #include "letter/cards.h"
+#include "letter/editor.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ private slots:
     void rules_data();
     void rules();
     void punctuationRemoved();
+    void theRecipientsMarkChoosesTheGreetingRule_data();
+    void theRecipientsMarkChoosesTheGreetingRule();
 };
 
 void CardsTest::seasons_data()
@@ -141,3 +144,39 @@ void CardsTest::punctuationRemoved()
 
 QTEST_GUILESS_MAIN(CardsTest)
 #include "tst_cards.moc"
+
+// The pad's note under a part and the merge's refusal both go by the letter's recipient: marked
+// 目上 in the book, or not known to be.
+void CardsTest::theRecipientsMarkChoosesTheGreetingRule_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("superior");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("a 年賀状 to a superior") << Kind::NewYear << true << true;
+    QTest::newRow("a 年賀状 to one not marked") << Kind::NewYear << false << false;
+    QTest::newRow("a 寒中見舞い to a superior") << Kind::MidWinter << true << false;
+}
+
+void CardsTest::theRecipientsMarkChoosesTheGreetingRule()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, superior);
+    QFETCH(bool, noted);
+    letter::Editor editor([] { return QDate(2027, 1, 1); });
+    editor.setKind(kind);
+    letter::Recipient recipient;
+    recipient.name = u"山田　太郎"_s;
+    recipient.superior = superior;
+    editor.setRecipient(recipient);
+    editor.setText(letter::Part::Season, u"賀正\n去年は"_s);
+    const QString note = editor.cardRulesNote(letter::Part::Season);
+    QCOMPARE(note.contains(u"「賀正」"_s), noted);
+    QCOMPARE(note.contains(u"「去年」"_s), kind == Kind::NewYear); // the others stand either way
+
+    // Only the rule a superior brings, for the merge to refuse by.
+    const QList<letter::Finding> forSuperior =
+        letter::checkForSuperior(u"賀正\n去年は", editor.letter().kind);
+    QCOMPARE(forSuperior.size(), kind == Kind::NewYear ? 1 : 0);
+    if (!forSuperior.isEmpty())
+        QCOMPARE(forSuperior.first().suggestion, u"謹賀新年"_s);
+}

@@ -741,6 +741,8 @@ void LetterTest::draftRoundTrip_data()
     joint.recipient.department = u"営業部\n第一課"_s;
     joint.recipient.title = u"課長"_s;
     QTest::newRow("three 連名, one without 敬称; company, two lines of 部署 and 役職") << joint;
+    joint.recipient.superior = true;
+    QTest::newRow("a recipient marked 目上") << joint;
     for (const KindRow &row : kinds()) {
         Letter card = wholeLetter();
         card.kind = row.kind;
@@ -766,6 +768,11 @@ void LetterTest::draftDefaultsAndUnknownKeys()
     QCOMPARE(written.value(u"layout"_s).toString(), u"vertical"_s);
     QCOMPARE(written.value(u"paper"_s).toString(), u"B5"_s);
     QVERIFY(!written.contains(u"kind"_s)); // a letter's draft is what it was before kinds
+    QVERIFY(!written.contains(u"addressee_superior"_s));
+    Letter toSuperior = wholeLetter();
+    toSuperior.recipient.superior = true;
+    QCOMPARE(QJsonDocument::fromJson(toJson(toSuperior)).object().value(u"addressee_superior"_s),
+             true);
     Letter card = wholeLetter();
     card.kind = Kind::MidSummer;
     QCOMPARE(QJsonDocument::fromJson(toJson(card)).object().value(u"kind"_s), u"mid-summer"_s);
@@ -874,6 +881,10 @@ void LetterTest::badDraftIsRefused_data()
     QTest::newRow("kind by its Japanese name") << draft(R"("kind": "年賀状")") << u"\"new-year\""_s;
     QTest::newRow("kind as a number") << draft(R"("kind": 1)") << u"手紙の種類（kind）"_s;
     QTest::newRow("empty kind") << draft(R"("kind": "")") << u"kind"_s;
+    QTest::newRow("目上 as a string")
+        << draft(R"("addressee_superior": "true")") << u"宛先が目上（addressee_superior）"_s;
+    QTest::newRow("目上 as a number")
+        << draft(R"("addressee_superior": 1)") << u"addressee_superior"_s;
 
     QByteArray large = draft(R"("body": ")" + QByteArray(maxDraftBytes, 'x') + R"(")");
     QTest::newRow("over 1 MiB") << large << u"1 MiB"_s;

@@ -101,41 +101,52 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("search");
-        QTest::addColumn<QStringList>("ids"); // family names, picked by hand in this order
-        QTest::addColumn<bool>("newYear");
+        QTest::addColumn<QStringList>("ids");   // family names, picked by hand in this order
+        QTest::addColumn<letter::Kind>("kind"); // of a letter dated in 2027
         QTest::addColumn<QStringList>("putBack");
+        QTest::addColumn<bool>("dated"); // undated, it goes by today, 2026-12-20
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("leftOut");
 
         const QStringList none;
+        const letter::Kind newYear = letter::Kind::NewYear;
         QTest::newRow("the whole book, not a 年賀状: only print off is left out")
-            << QString() << QString() << none << false << none
+            << QString() << QString() << none << letter::Kind::Letter << none << true
             << QStringList{"青木 一郎", "上田 三郎", "江藤 四郎"}
             << QStringList{"井上 二郎/印刷しない", "小野 五郎/印刷しない"};
         QTest::newRow("a 年賀状 of 2027 leaves out who mourns in 2027, not in 2026")
-            << QString() << QString() << none << true << none
+            << QString() << QString() << none << newYear << none << true
             << QStringList{"青木 一郎", "江藤 四郎"}
             << QStringList{"井上 二郎/印刷しない", "上田 三郎/喪中", "小野 五郎/印刷しない"};
-        QTest::newRow("a group") << QStringLiteral("友人") << QString() << none << true << none
-                                 << QStringList{"青木 一郎", "江藤 四郎"}
+        QTest::newRow("a 寒中見舞い leaves out no one for mourning")
+            << QString() << QString() << none << letter::Kind::MidWinter << none << true
+            << QStringList{"青木 一郎", "上田 三郎", "江藤 四郎"}
+            << QStringList{"井上 二郎/印刷しない", "小野 五郎/印刷しない"};
+        QTest::newRow("a group") << QStringLiteral("友人") << QString() << none << newYear << none
+                                 << true << QStringList{"青木 一郎", "江藤 四郎"}
                                  << QStringList{"井上 二郎/印刷しない", "小野 五郎/印刷しない"};
-        QTest::newRow("a search") << QString() << QStringLiteral("うえだ") << none << true << none
-                                  << QStringList() << QStringList{"上田 三郎/喪中"};
+        QTest::newRow("a search") << QString() << QStringLiteral("うえだ") << none << newYear
+                                  << none << true << QStringList() << QStringList{"上田 三郎/喪中"};
         QTest::newRow("a hand selection comes in the book's order")
-            << QString() << QString() << QStringList{"江藤", "上田", "青木"} << true << none
-            << QStringList{"青木 一郎", "江藤 四郎"} << QStringList{"上田 三郎/喪中"};
+            << QString() << QString() << QStringList{"江藤", "上田", "青木"} << newYear << none
+            << true << QStringList{"青木 一郎", "江藤 四郎"} << QStringList{"上田 三郎/喪中"};
         QTest::newRow("those put back are chosen again")
-            << QString() << QString() << none << true << QStringList{"上田", "小野"}
+            << QString() << QString() << none << newYear << QStringList{"上田", "小野"} << true
             << QStringList{"青木 一郎", "上田 三郎", "江藤 四郎", "小野 五郎"}
             << QStringList{"井上 二郎/印刷しない"};
+        QTest::newRow("an undated 年賀状 goes by today's year")
+            << QString() << QString() << none << newYear << none << false
+            << QStringList{"青木 一郎", "上田 三郎"}
+            << QStringList{"井上 二郎/印刷しない", "江藤 四郎/喪中", "小野 五郎/印刷しない"};
     }
     void choosesInTheBooksOrder()
     {
         QFETCH(QString, group);
         QFETCH(QString, search);
         QFETCH(QStringList, ids);
-        QFETCH(bool, newYear);
+        QFETCH(letter::Kind, kind);
         QFETCH(QStringList, putBack);
+        QFETCH(bool, dated);
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, leftOut);
 
@@ -163,8 +174,12 @@ private slots:
         QList<qint64> back;
         for (const QString &name : putBack)
             back << idOf.value(name);
+        letter::Letter l = card();
+        l.kind = kind;
+        if (!dated)
+            l.date = QDate();
         const merge::Recipients recipients =
-            merge::choose(*m_book, selection, {newYear, 2027}, back);
+            merge::choose(*m_book, selection, merge::cardOf(l, QDate(2026, 12, 20)), back);
         QCOMPARE(namesOf(recipients.chosen), chosen);
         QCOMPARE(namesOf(recipients.leftOut), leftOut);
     }
@@ -290,6 +305,61 @@ private slots:
         }
         // Nothing beside the target: the job's file is gone whether or not it was written.
         QCOMPARE(besideTheBook(), QStringList{"out.pdf"});
+    }
+
+    // A 賀詞 of one or two characters is not for a superior: an entry the book marks 目上 is
+    // refused by name, as an entry that cannot be printed is, and the job writes nothing.
+    void refusesAShortGreetingToASuperior_data()
+    {
+        QTest::addColumn<letter::Kind>("kind");
+        QTest::addColumn<QString>("season"); // the card's first line
+        QTest::addColumn<bool>("superior");
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QString>("refused");
+
+        const auto envelopes = int(merge::Output::Envelopes);
+        const auto letters = int(merge::Output::Letters);
+        const letter::Kind newYear = letter::Kind::NewYear;
+        const QString rule = QStringLiteral(
+            "青木 一郎: 目上の宛先です。「賀正」：一、二文字の賀詞は目上の方には使いません。"
+            "「謹賀新年」と書きます。");
+        QTest::newRow("賀正 to a superior, as letters")
+            << newYear << QStringLiteral("賀正") << true << letters << rule;
+        QTest::newRow("賀正 to a superior, as the address sides")
+            << newYear << QStringLiteral("　賀正　") << true << envelopes << rule;
+        QTest::newRow("賀正 to one not marked 目上")
+            << newYear << QStringLiteral("賀正") << false << letters << QString();
+        QTest::newRow("謹賀新年 is for anyone")
+            << newYear << QStringLiteral("謹賀新年") << true << letters << QString();
+        QTest::newRow("賀正 inside a sentence is no 賀詞")
+            << newYear << QStringLiteral("賀正の飾り") << true << letters << QString();
+        QTest::newRow("a 寒中見舞い has no 賀詞 rule")
+            << letter::Kind::MidWinter << QStringLiteral("賀正") << true << letters << QString();
+    }
+    void refusesAShortGreetingToASuperior()
+    {
+        QFETCH(letter::Kind, kind);
+        QFETCH(QString, season);
+        QFETCH(bool, superior);
+        QFETCH(int, output);
+        QFETCH(QString, refused);
+
+        letter::Letter l = card();
+        l.kind = kind;
+        l.opening.clear();
+        l.closing.clear();
+        l.season = season;
+        Entry boss = addressed(person("青木", "一郎", "あおき", "いちろう"));
+        boss.superior = superior;
+        const Entry friendly = addressed(person("上田", "三郎", "うえだ", "さぶろう"));
+        typeset::Settings settings;
+        settings.face = m_face;
+        const QString path = m_dir->filePath(QStringLiteral("out.pdf"));
+        const merge::Result result =
+            merge::write(l, {boss, friendly}, merge::Output(output), path, settings);
+        QCOMPARE(result.refused, refused.isEmpty() ? QStringList() : QStringList{refused});
+        QCOMPARE(result.status, refused.isEmpty() ? 0 : 1);
+        QCOMPARE(QFile::exists(path), refused.isEmpty());
     }
 
     // A job dropped before it is finished, or one whose target is no PDF, writes nothing.

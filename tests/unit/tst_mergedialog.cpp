@@ -8,7 +8,6 @@
 #include "pad/remembered.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,9 +36,10 @@ Entry addressed(Entry e, const QString &group, bool print, int mourningYear = 0)
     return e;
 }
 
-letter::Letter card()
+letter::Letter card(letter::Kind kind = letter::Kind::Letter)
 {
     letter::Letter l;
+    l.kind = kind;
     l.body = QStringLiteral("{宛名}様、本年もよろしく。");
     l.date = QDate(2027, 1, 1);
     l.sender = QStringLiteral("鈴木一郎");
@@ -87,7 +87,10 @@ private slots:
         QCOMPARE(names(m_dialog->chosen()), (QStringList{"青木", "上田", "江藤"}));
         QCOMPARE(find<QLabel>("mergeLeftOut")->text(),
                  QStringLiteral("印刷しない1件を除きました。チェックを入れると戻せます。"));
-        find<QCheckBox>("mergeNewYear")->setChecked(true);
+        // The letter's own kind says it is a 年賀状.
+        openFor(letter::Kind::NewYear);
+        QCOMPARE(find<QLabel>("mergeKind")->text(),
+                 QStringLiteral("年賀状（その年に喪中の宛先を除く）"));
         QCOMPARE(names(m_dialog->chosen()), (QStringList{"青木", "江藤"}));
         QCOMPARE(
             find<QLabel>("mergeLeftOut")->text(),
@@ -126,34 +129,52 @@ private slots:
         QVERIFY(!find<QPushButton>("mergeSavePdf")->isEnabled());
     }
 
+    // What is recorded is the letter's kind, to those it went to.
     void recordsTheHistoryOnlyOnYes_data()
     {
+        QTest::addColumn<letter::Kind>("kind");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        QTest::addColumn<addressbook::Kind>("recorded");
+        QTest::addColumn<QStringList>("sentTo");
+        const QStringList all{"青木", "上田", "江藤"};
+        QTest::newRow("a 年賀状, yes") << letter::Kind::NewYear << true
+                                       << addressbook::Kind::NewYear << QStringList{"青木", "江藤"};
+        QTest::newRow("a 年賀状, no")
+            << letter::Kind::NewYear << false << addressbook::Kind::NewYear << QStringList();
+        QTest::newRow("a 残暑見舞い is a summer greeting")
+            << letter::Kind::LateSummer << true << addressbook::Kind::SummerGreeting << all;
+        QTest::newRow("a 余寒見舞い is a winter greeting")
+            << letter::Kind::LateWinter << true << addressbook::Kind::WinterGreeting << all;
+        QTest::newRow("a letter") << letter::Kind::Letter << true << addressbook::Kind::Letter
+                                  << all;
     }
     void recordsTheHistoryOnlyOnYes()
     {
+        QFETCH(letter::Kind, kind);
         QFETCH(bool, yes);
-        find<QCheckBox>("mergeNewYear")->setChecked(true);
+        QFETCH(addressbook::Kind, recorded);
+        QFETCH(QStringList, sentTo);
+        openFor(kind);
         const QString path = m_dir->filePath(QStringLiteral("年賀状.pdf"));
         Answer *answer = Answer::with(yes ? QMessageBox::Yes : QMessageBox::No);
         QVERIFY(m_dialog->writeTo(path));
         QCOMPARE(answer->name(), QStringLiteral("mergeRecord"));
         delete answer;
         QVERIFY(QFile::exists(path));
-        for (const Entry &e : m_book->entries()) {
-            const bool sent = std::any_of(e.history.cbegin(), e.history.cend(), [](auto &y) {
-                return y.year == 2027 && y.has(addressbook::Kind::NewYear, true);
-            });
-            QCOMPARE(sent, yes && (e.familyName == u"青木" || e.familyName == u"江藤"));
-        }
+        QStringList sent;
+        for (const Entry &e : m_book->entries())
+            for (const addressbook::Year &y : e.history)
+                if (y.year == 2027 && y.sent != 0) {
+                    QCOMPARE(y.sent, int(recorded));
+                    sent << e.familyName;
+                }
+        QCOMPARE(sent, sentTo);
     }
 
     // One print job of every card, in the book's order, through the printer's own writer.
     void printsEveryCardAsOneJob()
     {
-        find<QCheckBox>("mergeNewYear")->setChecked(true);
+        openFor(letter::Kind::NewYear);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = m_dir->filePath(QStringLiteral("printed.pdf"));
@@ -217,6 +238,10 @@ private slots:
     }
 
 private:
+    void openFor(letter::Kind kind)
+    {
+        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, card(kind), m_face);
+    }
     template <typename T> T *find(const char *name)
     {
         T *widget = m_dialog->findChild<T *>(QLatin1StringView(name));
