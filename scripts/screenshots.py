@@ -25,6 +25,20 @@ def frame_of(desktop, wid):
     return wid
 
 
+def settled(desktop, wid, before):
+    """Waits until the window shows something other than `before` and holds it between two reads:
+    the preview is drawn after the keys that ask for it."""
+    last = [before]
+
+    def still():
+        now = desktop.pixels(wid)
+        held = now == last[0] and now != before
+        last[0] = now
+        return held
+
+    poll(still, what="the window drawn")
+
+
 def main():
     bin_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../build/bin"))
     sample = os.path.join(DOCS, "sample-letter.json")
@@ -43,6 +57,14 @@ def main():
         d.activate(d.main)
         poll(lambda: d.geometry(d.main)[2] > 800, what="the pad at its size")
         d.screenshot(os.path.join(DOCS, "pad.png"), frame_of(d, d.main))
+        # A letter with its envelope: the 封筒 tab shown, the fields at 封筒の種類.
+        d.start(program=pad, args=[os.path.join(DOCS, "envelope-letter.json")],
+                title="envelope-letter.json — ツヅリポ 便箋")
+        poll(lambda: d.geometry(d.main)[2] > 800, what="the pad at its size")
+        before = d.pixels(d.main)
+        d.key(d.main, "alt+y", "Tab", "Tab", "Right", "Right", "alt+u")
+        settled(d, d.main, before)
+        d.screenshot(os.path.join(DOCS, "pad-envelope.png"), frame_of(d, d.main))
     finally:
         d.stop()
     with tempfile.TemporaryDirectory() as tmp:

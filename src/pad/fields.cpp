@@ -35,9 +35,11 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace pad {
 
@@ -384,11 +386,41 @@ void addGreetings(QComboBox *box, const std::vector<const phrases::Greeting *> &
     }
 }
 
+// A list whose rows beyond the table's are read only when the writer first reaches for them:
+// reading the greeting tables before the first frame cost the start dearly.
+class PhraseBox : public QComboBox {
+public:
+    std::function<void()> fillLater; // run once, before the rows are first shown or stepped
+    bool filled() const { return !fillLater; }
+    void fill()
+    {
+        if (fillLater)
+            std::exchange(fillLater, nullptr)();
+    }
+    void showPopup() override
+    {
+        fill();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        fill();
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        fill();
+        QComboBox::wheelEvent(event);
+    }
+};
+
 // The line edit has a completer before it goes into the box, which would otherwise build one of
 // its own (for inline completion, which would type for the writer); it is taken off after.
-QComboBox *phraseField(QCompleter *none)
+PhraseBox *phraseField(QCompleter *none)
 {
-    auto *box = new QComboBox;
+    auto *box = new PhraseBox;
     auto *line = new QLineEdit;
     line->setCompleter(none);
     box->setLineEdit(line);
@@ -573,8 +605,7 @@ struct LetterFields::Built {
 };
 
 LetterFields::LetterFields(letter::Editor &editor, QWidget *parent)
-    : QScrollArea(parent), m_editor(editor), m_seasonal(std::make_unique<phrases::SeasonalPhrases>(
-                                                 phrases::SeasonalPhrases::fromResources()))
+    : QScrollArea(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("fields"));
     m_noCompleter = new QCompleter(this);
@@ -614,10 +645,14 @@ void LetterFields::build()
         QLayout *row = nullptr;
         switch (field.kind) {
         case Kind::Phrase: {
-            QComboBox *box = phraseField(m_noCompleter);
+            PhraseBox *box = phraseField(m_noCompleter);
             fillList(box, field);
             if (field.part == Part::Greeting)
-                addGreetings(box, m_seasonal->select({.part = phrases::Part::Wellbeing}));
+                box->fillLater = [this, box] {
+                    addGreetings(box, seasonal().select({.part = phrases::Part::Wellbeing}));
+                };
+            else if (field.part == Part::Season)
+                box->fillLater = [this, box] { addSeasons(box); };
             connect(
                 box->lineEdit(), &QLineEdit::textEdited, this,
                 [this, part = *field.part](const QString &text) { m_editor.setText(part, text); });
@@ -868,12 +903,28 @@ void LetterFields::showSeasonsOf(QComboBox *box, QDate date)
     if (shownFor == m_seasonsShownFor)
         return;
     m_seasonsShownFor = shownFor;
+    m_seasonsDate = date;
+    if (static_cast<PhraseBox *>(box)->filled())
+        addSeasons(box);
+}
+
+void LetterFields::addSeasons(QComboBox *box)
+{
     const int table = int(std::size(phrases::seasons));
     while (box->count() > table)
         box->removeItem(table);
-    if (period)
-        addGreetings(box, m_seasonal->select({.part = phrases::Part::Season,
-                                              .day = phrases::MonthDay{date.month(), date.day()}}));
+    if (m_seasonsShownFor > 0)
+        addGreetings(box, seasonal().select({.part = phrases::Part::Season,
+                                             .day = phrases::MonthDay{m_seasonsDate.month(),
+                                                                      m_seasonsDate.day()}}));
+}
+
+const phrases::SeasonalPhrases &LetterFields::seasonal()
+{
+    if (!m_seasonal)
+        m_seasonal =
+            std::make_unique<phrases::SeasonalPhrases>(phrases::SeasonalPhrases::fromResources());
+    return *m_seasonal;
 }
 
 void LetterFields::focusFirstGap()

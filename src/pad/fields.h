@@ -51,6 +51,8 @@ private:
     void build();
     void watch(QWidget *widget);
     void showSeasonsOf(QComboBox *box, QDate date);
+    void addSeasons(QComboBox *box);
+    const phrases::SeasonalPhrases &seasonal();
 
     letter::Editor &m_editor;
     std::vector<Built> m_built;
@@ -60,6 +62,7 @@ private:
     QCompleter *m_noCompleter = nullptr;
     std::unique_ptr<phrases::SeasonalPhrases> m_seasonal; // the greetings beyond the table's
     int m_seasonsShownFor = 0;                            // month and ten days; -1: no date
+    QDate m_seasonsDate;
 };
 
 } // namespace pad

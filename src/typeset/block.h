@@ -11,6 +11,8 @@ struct BlockLine {
     int indent = 0;    // cells below the block's head, on the line's first column
     bool foot = false; // ends at the block's foot, when it fits one column
     qreal scale = 1;   // of the block's cell
+    bool name = false; // broken as the page breaks 署名 and 宛名: at a blank, else between words
+    int keep = 0;      // characters at its end kept with the word before them: the 敬称
 };
 
 struct Block {

@@ -4,6 +4,7 @@
 #include "letter/envelope.h"
 #include "letter/rules.h"
 #include "typeset/block.h"
+#include "typeset/breaker.h"
 #include "typeset/face.h"
 
 #include <QRegularExpression>
@@ -166,6 +167,7 @@ struct Addressee {
     QString title;            // 役職, above the name
     QString name;             // with its 敬称
     qsizetype nameLength = 0; // of the name without its 敬称, in characters
+    int honorificLength = 0;  // of its 敬称 or 御中, in UTF-16: kept with the word before it
     struct Joint {
         QString name;
         QString honorific;
@@ -196,6 +198,7 @@ Addressee addresseeOf(const letter::Recipient &recipient, const letter::Envelope
     if (!name.isEmpty()) {
         a.name = name + honorific;
         a.nameLength = name.toUcs4().size();
+        a.honorificLength = int(honorific.size());
         // Beside a person only: a company's 御中 has no household.
         for (const letter::JointName &joint : recipient.joint.mid(0, letter::maxJointNames))
             if (const QString given = joint.name.trimmed(); !given.isEmpty())
@@ -206,6 +209,7 @@ Addressee addresseeOf(const letter::Recipient &recipient, const letter::Envelope
     } else if (!a.company.isEmpty()) {
         a.name = a.company.takeLast() + u"御中"_s;
         a.nameLength = a.name.toUcs4().size();
+        a.honorificLength = 2;
     }
     a.postcode = recipient.postcode;
     return a;
@@ -296,9 +300,27 @@ std::vector<bool> wordBreaks(const QString &line)
     return allowed;
 }
 
+// A company's or department's line: where the page's 宛名 may break, kept from breaking inside
+// a number as an address line is.
+std::vector<bool> nameBreaks(const QString &line)
+{
+    std::vector<bool> allowed = Breaks().ofName(line, 0);
+    const std::vector<bool> words = wordBreaks(line);
+    for (std::size_t k = 0; k < allowed.size(); ++k)
+        allowed[k] = allowed[k] && words[k];
+    return allowed;
+}
+
+bool afterBlank(const QString &line, qsizetype at)
+{
+    return at > 0 && (line[at - 1] == u'　' || line[at - 1] == u' ');
+}
+
 // `line` cut where `allowed` (its wordBreaks()) lets it into columns of `first` cells, then
 // `rest`; a run longer than a column is cut where the column ends. Blanks at the cuts are dropped.
-QStringList wrapped(const QString &line, const std::vector<bool> &allowed, int first, int rest)
+// A name's line is cut at its last blank that fits, as the page cuts one, else between words.
+QStringList wrapped(const QString &line, const std::vector<bool> &allowed, int first, int rest,
+                    bool name = false)
 {
     QStringList pieces;
     qsizetype start = 0;
@@ -307,6 +329,10 @@ QStringList wrapped(const QString &line, const std::vector<bool> &allowed, int f
         qsizetype end = std::min(line.size(), start + room);
         if (end < line.size()) {
             qsizetype at = end;
+            while (name && at > start && !(allowed[size_t(at)] && afterBlank(line, at)))
+                --at;
+            if (at == start)
+                at = end;
             while (at > start && !allowed[size_t(at)])
                 --at;
             if (at > start)
@@ -352,7 +378,7 @@ SetBlock senderBlock(Side &side, const letter::Letter &letter, const QRectF &are
             }
         }
         if (!name.isEmpty()) {
-            block.lines.append({name, 0, true, senderNameScale});
+            block.lines.append({name, 0, true, senderNameScale, true});
             continues.push_back(false);
         }
         SetBlock set = side.joined(block, continues);
@@ -366,6 +392,7 @@ struct AddressLine {
     QString text;
     int indent = 0;
     qreal scale = 1;
+    bool name = false; // a company or department: broken as a name
 };
 
 // The address set in `area`: at `cell`, or smaller, then in narrower columns, until its columns
@@ -398,7 +425,7 @@ FittedAddress fitAddress(Side &side, const QRectF &area, qreal cell,
 
     std::vector<std::vector<bool>> breaks;
     for (const AddressLine &line : lines)
-        breaks.push_back(wordBreaks(line.text));
+        breaks.push_back(line.name ? nameBreaks(line.text) : wordBreaks(line.text));
     const qsizetype before = side.textSize();
     FittedAddress fitted;
     for (std::size_t t = 0; t < tries.size(); ++t) {
@@ -411,8 +438,8 @@ FittedAddress fitAddress(Side &side, const QRectF &area, qreal cell,
             const auto room = [&](int indent) {
                 return int(std::floor((cells - indent) / line.scale + eps));
             };
-            const QStringList pieces =
-                wrapped(line.text, breaks[size_t(i)], room(line.indent), room(line.indent + 1));
+            const QStringList pieces = wrapped(line.text, breaks[size_t(i)], room(line.indent),
+                                               room(line.indent + 1), line.name);
             for (qsizetype k = 0; k < pieces.size(); ++k) {
                 block.lines.append({pieces[k], line.indent + (k > 0 ? 1 : 0), false, line.scale});
                 continues.push_back(k + 1 < pieces.size());
@@ -606,7 +633,7 @@ Page front(Document &doc, const Face &face, const letter::Letter &letter, const 
     for (qsizetype i = 0; i < to.address.size(); ++i)
         lines.append({to.address[i], i == 0 ? 0 : 2});
     for (const QString &line : to.company)
-        lines.append({line, 3, companyScale});
+        lines.append({line, 3, companyScale, true});
     if (!to.via.isEmpty())
         lines.append({to.via, 2});
     qreal firstFoot = top;
@@ -628,7 +655,7 @@ Page front(Document &doc, const Face &face, const letter::Letter &letter, const 
                                                     -(nameColumn - cell * namePitch) / 2, 0),
                                       cell,
                                       cell * namePitch,
-                                      {{to.title}}});
+                                      {{to.title, 0, false, 1, true}}});
         for (const Glyph &g : title.glyphs)
             nameStart = std::max(nameStart, g.position.y() - ascent * g.size + g.size);
         nameStart += cell;
@@ -640,7 +667,8 @@ Page front(Document &doc, const Face &face, const letter::Letter &letter, const 
         QRectF area = clearOfStamp(column, corner);
         area.setTop(std::max(area.top(), nameStart));
         const qsizetype nameText = side.textSize();
-        SetBlock name = side.fitted({area, cell, nameColumn, {{to.name}}});
+        SetBlock name = side.fitted(
+            {area, cell, nameColumn, {{to.name, 0, false, 1, true, to.honorificLength}}});
         spreadEvenly(name.glyphs, ascent, cell, area.top(), std::max(foot, area.top()));
         const NameRows rows = nameRows(name.glyphs, to.name, nameText, ascent);
         side.add(std::move(name));

@@ -534,11 +534,14 @@ SetBlock setVertically(const Face &face, const Block &block, QString &text)
     for (const BlockLine &line : block.lines) {
         Paragraph p{line.text, line.indent, line.foot ? Align::Foot : Align::Head};
         p.scale = line.scale;
+        p.name = line.name;
+        p.keep = line.keep;
         blankControls(p.text);
         std::vector<Unit> units;
         std::vector<Shaped> glyphs;
         shaper.shape(p.text, p.scale, units, glyphs);
-        setter.set(p, int(text.size()), units, glyphs, breaks.of(p.text));
+        setter.set(p, int(text.size()), units, glyphs,
+                   p.name ? breaks.ofName(p.text, p.keep) : breaks.of(p.text));
         text += p.text + u'\n';
     }
     SetBlock set;

@@ -144,6 +144,8 @@ private slots:
     void wrapsBetweenWords();
     void senderWrapsBetweenWords_data();
     void senderWrapsBetweenWords();
+    void longNameBlocks_data();
+    void longNameBlocks();
     void nameSpread_data();
     void nameSpread();
     void titleAboveTheName();
@@ -755,6 +757,62 @@ void TestEnvelopeLayout::senderWrapsBetweenWords()
                 bottom = std::max(bottom, emBox(g).bottom());
         QVERIFY2(qAbs(bottom - foot) < 0.5, qPrintable(QString::number(bottom)));
     }
+}
+
+// A name block too long for its column breaks as the page's 宛名 does: at a full-width blank,
+// else between words, never inside one (営業課長代｜理), the 敬称 or 御中 with the word before it.
+void TestEnvelopeLayout::longNameBlocks_data()
+{
+    QTest::addColumn<Envelope>("envelope");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("columns"); // from the right, '/' between them: the block's text
+    const QString street = u"東京都千代田区丸の内1丁目2-3"_s;
+    // clang-format off
+    QTest::newRow("a long 宛名 at its last blank that fits")
+        << Envelope::Hagaki << u"株式会社ツヅリポ東日本営業本部　第一営業部営業課長代理　山田太郎"_s << street << 0
+        << u"株式会社ツヅリポ東日本営業本部　/第一営業部営業課長代理　山田太郎様"_s;
+    QTest::newRow("a long 宛名 with no blank: between words, never 代｜理")
+        << Envelope::Hagaki << u"株式会社ツヅリポ東日本営業本部第一営業部営業課長代理山田太郎"_s << street << 0
+        << u"株式会社ツヅリポ東日本営業本部第一営業部営業課長/代理山田太郎様"_s;
+    QTest::newRow("敬称 never alone")
+        << Envelope::Hagaki << u"株式会社ツヅリポ東日本営業本部第一営業部営業課長林"_s << street << 0
+        << u"株式会社ツヅリポ東日本営業本部第一営業部営業課長/林様"_s;
+    QTest::newRow("a long company for a name, 御中 with its last word")
+        << Envelope::Hagaki << QString() << street + u"\n株式会社ツヅリポ東日本営業本部第一営業部営業課長代理室"_s << 0
+        << u"株式会社ツヅリポ東日本営業本部第一営業部営業課長/代理室御中"_s;
+    // The blank a line is cut at is not set.
+    QTest::newRow("a long department beside the name, at its blank")
+        << Envelope::Hagaki << u"山田太郎"_s << street + u"\n株式会社ツヅリポ\n東日本営業本部　第一営業部営業課長代理補佐"_s << 0
+        << u"東日本営業本部/第一営業部営業課長代理補佐"_s;
+    QTest::newRow("a long department with no blank, between words")
+        << Envelope::Hagaki << u"山田太郎"_s << street + u"\n株式会社ツヅリポ\n東日本営業本部第一営業部営業課長代理補佐"_s << 0
+        << u"東日本営業本部第一営業部営業課長/代理補佐"_s;
+    QTest::newRow("a long 署名 on the back, between words")
+        << Envelope::Chou4 << u"山田太郎"_s << street << 1
+        << u"株式会社ツヅリポ東日本営業本部第一/営業部営業課長代理鈴木一郎"_s;
+    // clang-format on
+}
+
+void TestEnvelopeLayout::longNameBlocks()
+{
+    QFETCH(Envelope, envelope);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(int, page);
+    QFETCH(QString, columns);
+    const QString paragraph = QString(columns).remove(u'/');
+    letter::Letter l = addressed(envelope);
+    l.recipient.name = name;
+    l.recipient.address = address;
+    if (page == 1)
+        l.sender = paragraph;
+    const Document doc = set(l);
+    QMap<qreal, QString> byColumn; // by -x, so from the right
+    for (const Glyph &g : glyphsOf(doc, page, paragraph))
+        byColumn[-std::round(emBox(g).center().x() * 10)] += doc.text[g.source];
+    QCOMPARE(byColumn.values().join(u'/'), columns);
 }
 
 void TestEnvelopeLayout::nameSpread_data()

@@ -749,6 +749,8 @@ private slots:
         QFETCH(QDate, date);
         auto *box = field<QComboBox>("season");
         field<QDateEdit>("date")->setDate(date.isValid() ? date : QDate(1872, 12, 31));
+        box->showPopup(); // the rows beyond the table's are read when the list first opens
+        box->hidePopup();
         QCOMPARE(m_pad->editor().letter().date, date);
         const phrases::SeasonalPhrases seasonal = phrases::SeasonalPhrases::fromResources();
         QStringList expected;
@@ -788,6 +790,8 @@ private slots:
     {
         auto *box = field<QComboBox>("season");
         field<QDateEdit>("date")->setDate(QDate(2027, 7, 25));
+        box->showPopup(); // the rows beyond the table's are read when the list first opens
+        box->hidePopup();
         const int table = int(std::size(phrases::seasons));
         QVERIFY(box->count() > table);
         const QString summer = box->itemText(box->count() - 1);
@@ -803,6 +807,8 @@ private slots:
     {
         auto *box = field<QComboBox>("greeting");
         const int table = int(std::size(phrases::greetings));
+        box->showPopup(); // the rows beyond the table's are read when the list first opens
+        box->hidePopup();
         QVERIFY(box->count() > table);
         const phrases::SeasonalPhrases seasonal = phrases::SeasonalPhrases::fromResources();
         QStringList expected;
