@@ -15,10 +15,12 @@ namespace merge {
 
 namespace {
 
+// A 喪中はがき received in November declines the greetings of the New Year that follows.
 bool inMourning(const addressbook::Entry &entry, int year)
 {
     for (const addressbook::Year &y : entry.history)
-        if (y.year == year && y.mourning)
+        if ((y.year == year && y.mourning) ||
+            (y.year == year - 1 && y.has(addressbook::Kind::Mourning, false)))
             return true;
     return false;
 }

@@ -184,6 +184,42 @@ private slots:
         QCOMPARE(namesOf(recipients.leftOut), leftOut);
     }
 
+    void aMourningCardDeclinesTheNextNewYear_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<bool>("received"); // else sent by the writer
+        QTest::addColumn<letter::Kind>("kind");
+        QTest::addColumn<bool>("leftOut");
+
+        const letter::Kind newYear = letter::Kind::NewYear;
+        QTest::newRow("received in 2026, a 年賀状 of 2027") << 2026 << true << newYear << true;
+        QTest::newRow("received in 2025, a 年賀状 of 2027") << 2025 << true << newYear << false;
+        QTest::newRow("received in 2027, a 年賀状 of 2027") << 2027 << true << newYear << false;
+        QTest::newRow("sent by the writer in 2026") << 2026 << false << newYear << false;
+        QTest::newRow("received in 2026, a 寒中見舞い of 2027")
+            << 2026 << true << letter::Kind::MidWinter << false;
+    }
+    void aMourningCardDeclinesTheNextNewYear()
+    {
+        QFETCH(int, year);
+        QFETCH(bool, received);
+        QFETCH(letter::Kind, kind);
+        QFETCH(bool, leftOut);
+
+        Entry e = person("江藤", "四郎", "えとう", "しろう");
+        addressbook::Year y;
+        y.year = year;
+        (received ? y.received : y.sent) = int(addressbook::Kind::Mourning);
+        e.history = {y};
+        QVERIFY(m_book->add(e) > 0);
+        letter::Letter l = card();
+        l.kind = kind;
+        const merge::Recipients recipients =
+            merge::choose(*m_book, {}, merge::cardOf(l, QDate(2026, 12, 20)));
+        QCOMPARE(recipients.leftOut.size(), leftOut ? 1 : 0);
+        QCOMPARE(recipients.chosen.size(), leftOut ? 0 : 1);
+    }
+
     void personalisesTheLetter_data()
     {
         QTest::addColumn<QString>("body");
