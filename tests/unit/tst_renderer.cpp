@@ -116,8 +116,8 @@ QStringList pageTexts(const QString &path)
     return texts;
 }
 
-// What a step of the cache's table lays out: L for the sheets, E for the envelope, then the
-// letter's variant.
+// What a step of the cache's table lays out: L for the sheets, E for the envelope, R for the
+// first letter's envelope to the variant's recipient, as the merge asks; then the variant.
 letter::Letter variant(QChar which)
 {
     switch (which.unicode()) {
@@ -287,6 +287,8 @@ void RendererTest::laidOutOnlyWhenChanged_data()
     QTest::newRow("the envelope beside the sheets, each kept")
         << QStringList{u"L0"_s, u"E0"_s, u"L0"_s, u"E0"_s} << 2;
     QTest::newRow("another recipient's envelope") << QStringList{u"E0"_s, u"E2"_s} << 2;
+    QTest::newRow("one letter's envelopes to two recipients")
+        << QStringList{u"R0"_s, u"R2"_s, u"R2"_s} << 2;
     QTest::newRow("a sheet's edit sets the envelope again")
         << QStringList{u"E0"_s, u"L1"_s, u"E1"_s} << 3;
 }
@@ -300,8 +302,17 @@ void RendererTest::laidOutOnlyWhenChanged()
     const typeset::Settings first = renderer.settings();
     QVERIFY(first.shapes);
     for (const QString &step : steps) {
-        const bool envelope = step[0] == u'E';
         const letter::Letter l = variant(step[1]);
+        if (step[0] == u'R') {
+            typeset::Settings settings;
+            settings.face = m_face;
+            const letter::Letter first = variant(u'0');
+            QVERIFY2(drawn(renderer.envelope(first, l.recipient)) ==
+                         drawn(typeset::layOutEnvelope(first, l.recipient, settings)),
+                     qPrintable(step));
+            continue;
+        }
+        const bool envelope = step[0] == u'E';
         const typeset::Document &made = envelope ? renderer.envelope(l) : renderer.letter(l);
         QVERIFY2(drawn(made) == drawn(direct(l, envelope)), qPrintable(step));
     }
