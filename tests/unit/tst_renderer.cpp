@@ -142,6 +142,8 @@ private slots:
     void documentsAreTheLayouts();
     void printedAsThePdf_data();
     void printedAsThePdf();
+    void anOffsetMovesEachPrintedPage_data();
+    void anOffsetMovesEachPrintedPage();
     void laidOutOnlyWhenChanged_data();
     void laidOutOnlyWhenChanged();
     void aFaceThatCannotOpenPrintsNothing();
@@ -274,6 +276,56 @@ void RendererTest::printedAsThePdf()
     QCOMPARE(printed, without(fromCairo, forms));
     for (const QString &text : printed)
         QVERIFY2(text.size() > 20, qPrintable(text));
+}
+
+void RendererTest::anOffsetMovesEachPrintedPage_data()
+{
+    QTest::addColumn<QPointF>("offsetMm");
+    QTest::newRow("right") << QPointF(4, 0);
+    QTest::newRow("up") << QPointF(0, -3);
+    QTest::newRow("left and down") << QPointF(-2.5, 3.5);
+}
+
+void RendererTest::anOffsetMovesEachPrintedPage()
+{
+    QFETCH(QPointF, offsetMm);
+
+    // Two cards in one job, as the merge prints them: the second page moves as the first does.
+    typeset::Renderer renderer(m_face);
+    QList<typeset::Document> cards;
+    for (const QString &recipient : {u"青木一郎"_s, u"井上二郎"_s})
+        cards << renderer.envelope(with(vertical(), [&](letter::Letter &x) {
+            x.envelope = Envelope::Hagaki;
+            x.recipient.name = recipient;
+        }));
+    const auto printed = [&](QPointF offset, const QString &name) {
+        const QString path = m_dir.filePath(name);
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setPageLayout(typeset::pageLayout(cards.constFirst()));
+        const std::unique_ptr<typeset::PrintJob> job = renderer.printJob(writer, offset);
+        for (const typeset::Document &card : cards)
+            job->add(card);
+        return job->finish().isEmpty() ? path : QString();
+    };
+    const QString still = printed({}, u"still.pdf"_s);
+    const QString moved = printed(offsetMm, u"moved.pdf"_s);
+    QVERIFY(!still.isEmpty() && !moved.isEmpty());
+    // The first word's box on each page, in points, as poppler reads it.
+    static const QRegularExpression word(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""_s);
+    for (int page = 1; page <= 2; ++page) {
+        const auto at = [&](const QString &path) {
+            const QRegularExpressionMatch m =
+                word.match(run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                                                QString::number(page), path, u"-"_s}));
+            return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())
+                                : QPointF(-1000, -1000);
+        };
+        const QPointF shift = (at(moved) - at(still)) * 25.4 / 72;
+        QVERIFY2(std::abs(shift.x() - offsetMm.x()) < 0.2 &&
+                     std::abs(shift.y() - offsetMm.y()) < 0.2,
+                 qPrintable(u"page %1 moved %2, %3 mm"_s.arg(page).arg(shift.x()).arg(shift.y())));
+    }
 }
 
 void RendererTest::laidOutOnlyWhenChanged_data()
