@@ -116,6 +116,17 @@ QStringList pageTexts(const QString &path)
     return texts;
 }
 
+// The top left of the first word poppler finds on `page`, in mm.
+QPointF firstWord(const QString &path, int page)
+{
+    static const QRegularExpression word(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""_s);
+    const QRegularExpressionMatch m =
+        word.match(run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                                        QString::number(page), path, u"-"_s}));
+    return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * 25.4 / 72
+                        : QPointF(-1000, -1000);
+}
+
 // What a step of the cache's table lays out: L for the sheets, E for the envelope, R for the
 // first letter's envelope to the variant's recipient, as the merge asks; then the variant.
 letter::Letter variant(QChar which)
@@ -142,6 +153,8 @@ private slots:
     void documentsAreTheLayouts();
     void printedAsThePdf_data();
     void printedAsThePdf();
+    void printedWhereThePdfPutsIt_data();
+    void printedWhereThePdfPutsIt();
     void anOffsetMovesEachPrintedPage_data();
     void anOffsetMovesEachPrintedPage();
     void laidOutOnlyWhenChanged_data();
@@ -278,6 +291,36 @@ void RendererTest::printedAsThePdf()
         QVERIFY2(text.size() > 20, qPrintable(text));
 }
 
+void RendererTest::printedWhereThePdfPutsIt_data()
+{
+    QTest::addColumn<QMarginsF>("marginsMm"); // the device's own, as a printer's driver sets them
+    QTest::newRow("none") << QMarginsF();
+    QTest::newRow("even") << QMarginsF(15, 15, 15, 15);
+    QTest::newRow("uneven") << QMarginsF(3, 5, 7, 20);
+}
+
+void RendererTest::printedWhereThePdfPutsIt()
+{
+    QFETCH(QMarginsF, marginsMm);
+
+    typeset::Renderer renderer(m_face);
+    const typeset::Document &card = renderer.envelope(
+        with(vertical(), [](letter::Letter &x) { x.envelope = Envelope::Hagaki; }));
+    const QString pdf = m_dir.filePath(u"where.pdf"_s);
+    QCOMPARE(renderer.writePdf(card, pdf), QString());
+    const QString printed = m_dir.filePath(u"where-printed.pdf"_s);
+    QPdfWriter writer(printed);
+    QPageLayout layout = typeset::pageLayout(card);
+    layout.setUnits(QPageLayout::Millimeter);
+    layout.setMinimumMargins({});
+    layout.setMargins(marginsMm);
+    writer.setPageLayout(layout);
+    QCOMPARE(renderer.print(card, writer), QString());
+    const QPointF apart = firstWord(printed, 1) - firstWord(pdf, 1);
+    QVERIFY2(std::abs(apart.x()) < 0.2 && std::abs(apart.y()) < 0.2,
+             qPrintable(u"%1, %2 mm from the PDF's"_s.arg(apart.x()).arg(apart.y())));
+}
+
 void RendererTest::anOffsetMovesEachPrintedPage_data()
 {
     QTest::addColumn<QPointF>("offsetMm");
@@ -311,17 +354,8 @@ void RendererTest::anOffsetMovesEachPrintedPage()
     const QString still = printed({}, u"still.pdf"_s);
     const QString moved = printed(offsetMm, u"moved.pdf"_s);
     QVERIFY(!still.isEmpty() && !moved.isEmpty());
-    // The first word's box on each page, in points, as poppler reads it.
-    static const QRegularExpression word(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""_s);
     for (int page = 1; page <= 2; ++page) {
-        const auto at = [&](const QString &path) {
-            const QRegularExpressionMatch m =
-                word.match(run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(page), u"-l"_s,
-                                                QString::number(page), path, u"-"_s}));
-            return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())
-                                : QPointF(-1000, -1000);
-        };
-        const QPointF shift = (at(moved) - at(still)) * 25.4 / 72;
+        const QPointF shift = firstWord(moved, page) - firstWord(still, page);
         QVERIFY2(std::abs(shift.x() - offsetMm.x()) < 0.2 &&
                      std::abs(shift.y() - offsetMm.y()) < 0.2,
                  qPrintable(u"page %1 moved %2, %3 mm"_s.arg(page).arg(shift.x()).arg(shift.y())));
