@@ -68,9 +68,8 @@ int runOne(int count, bool letters)
     QList<addressbook::Entry> entries;
     for (int i = 0; i < count; ++i)
         entries.append(generated(i));
-    typeset::Settings settings;
-    settings.face = typeset::Face::open();
-    settings.shapes = typeset::makeShapeCache();
+    typeset::Renderer renderer;
+    renderer.face(); // opened before the clock starts
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("merge.pdf"));
     const long before = peakKib();
@@ -78,7 +77,7 @@ int runOne(int count, bool letters)
     timer.start();
     const merge::Result result =
         merge::write(card(letters), entries,
-                     letters ? merge::Output::Letters : merge::Output::Envelopes, path, settings);
+                     letters ? merge::Output::Letters : merge::Output::Envelopes, path, renderer);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (result.status != 0) {
         std::fprintf(stderr, "%s\n", qPrintable(result.error + result.refused.join(u'\n')));

@@ -2,7 +2,6 @@
 
 #include "letter/editor.h"
 #include "pad/addressing.h"
-#include "typeset/envelope.h"
 #include "typeset/pdfjob.h"
 
 #include <QSet>
@@ -157,18 +156,18 @@ letter::Letter personalised(const letter::Letter &letter, const letter::Recipien
 }
 
 Laid layOut(const letter::Letter &letter, const addressbook::Entry &entry, Output output,
-            const typeset::Settings &settings)
+            typeset::Renderer &renderer)
 {
     const letter::Recipient recipient = pad::recipientOf(entry);
     const letter::Letter theirs = personalised(letter, recipient);
     Laid laid;
     if (output == Output::Envelopes) {
-        laid.document = typeset::layOutEnvelope(letter, recipient, settings);
+        laid.document = renderer.envelope(letter, recipient);
         laid.refusal = laid.document.error;
         if (laid.refusal.isEmpty() && recipient.postcode.isEmpty())
             laid.refusal = u"郵便番号がありません。"_s;
     } else {
-        laid.document = typeset::layOut(theirs, settings);
+        laid.document = renderer.letter(theirs);
         laid.refusal = laid.document.error;
         if (laid.refusal.isEmpty() && recipient.name.isEmpty() && recipient.company.isEmpty())
             laid.refusal = u"宛名がありません。"_s;
@@ -187,7 +186,7 @@ QString refusalLine(const addressbook::Entry &entry, const QString &refusal)
 }
 
 Result write(const letter::Letter &letter, const QList<addressbook::Entry> &recipients,
-             Output output, const QString &path, const typeset::Settings &given,
+             Output output, const QString &path, typeset::Renderer &renderer,
              const std::function<void(int)> &progress)
 {
     Result result;
@@ -196,22 +195,17 @@ Result write(const letter::Letter &letter, const QList<addressbook::Entry> &reci
         result.error = u"差し込む宛先がありません"_s;
         return result;
     }
-    typeset::Settings settings = given;
-    if (!settings.face)
-        settings.face = typeset::Face::open();
-    if (!settings.face->isValid()) {
+    if (!renderer.face()->isValid()) {
         result.status = 1;
-        result.error = settings.face->error();
+        result.error = renderer.face()->error();
         return result;
     }
-    if (!settings.shapes)
-        settings.shapes = typeset::makeShapeCache();
     const QString title =
         output == Output::Envelopes
             ? u"%1 %2通"_s.arg(letter::envelopeKind(letter.envelope).name).arg(recipients.size())
             : u"手紙 %1通"_s.arg(recipients.size());
     // Opened first, so that a target that cannot be written is said before any layout.
-    auto job = std::make_unique<typeset::PdfJob>(path, title, letter.sender);
+    const std::unique_ptr<typeset::PdfJob> job = renderer.pdfJob(path, title, letter.sender);
     if (!job->error().isEmpty()) {
         result.status = 1;
         result.error = job->error();
@@ -219,7 +213,7 @@ Result write(const letter::Letter &letter, const QList<addressbook::Entry> &reci
     }
     int done = 0;
     for (const addressbook::Entry &entry : recipients) {
-        const Laid laid = layOut(letter, entry, output, settings);
+        const Laid laid = layOut(letter, entry, output, renderer);
         const typeset::Document &document = laid.document;
         if (!laid.refusal.isEmpty())
             result.refused.append(refusalLine(entry, laid.refusal));

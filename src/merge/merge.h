@@ -5,7 +5,7 @@
 // job with any recipient that cannot be printed writes nothing. No window: QtCore and QtGui.
 #include "addressbook/book.h"
 #include "letter/letter.h"
-#include "typeset/typeset.h"
+#include "typeset/renderer.h"
 
 #include <QList>
 #include <QString>
@@ -74,7 +74,7 @@ struct Laid {
     QString refusal;
 };
 Laid layOut(const letter::Letter &letter, const addressbook::Entry &entry, Output output,
-            const typeset::Settings &settings);
+            typeset::Renderer &renderer);
 
 // The line that names an entry that cannot be printed and says why.
 QString refusalLine(const addressbook::Entry &entry, const QString &refusal);
@@ -92,7 +92,7 @@ struct Result {
 // any cannot be printed (no name, no postal code for an envelope, a character the face has
 // not), or there is none, nothing is written. `progress`, when set, hears of each one done.
 Result write(const letter::Letter &letter, const QList<addressbook::Entry> &recipients,
-             Output output, const QString &path, const typeset::Settings &settings,
+             Output output, const QString &path, typeset::Renderer &renderer,
              const std::function<void(int done)> &progress = {});
 
 } // namespace merge

@@ -4,9 +4,7 @@
 #include "letter/rules.h"
 #include "pad/bookcommands.h"
 #include "pad/mergecommands.h"
-#include "typeset/envelope.h"
-#include "typeset/paint.h"
-#include "typeset/typeset.h"
+#include "typeset/renderer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -117,23 +115,23 @@ int writePdfs(const QString &letterPath, const QString &pdfPath, const QString &
     const letter::DraftRead read = letter::readDraft(letterPath);
     if (!read.letter)
         return report(letterPath, read.error);
-    typeset::Settings settings;
-    settings.face = typeset::Face::open();
-    if (!settings.face->isValid())
-        return report(letterPath, settings.face->error());
-    settings.postcodeFrames = frames;
+    typeset::RenderOptions options;
+    options.postcodeFrames = frames;
+    typeset::Renderer renderer(options);
+    if (!renderer.face()->isValid())
+        return report(letterPath, renderer.face()->error());
     // Both set before either is written: a letter whose envelope is refused writes neither.
     std::vector<std::pair<QString, typeset::Document>> outputs;
     if (!pdfPath.isEmpty())
-        outputs.emplace_back(pdfPath, typeset::layOut(*read.letter, settings));
+        outputs.emplace_back(pdfPath, renderer.letter(*read.letter));
     if (!envelopePath.isEmpty())
-        outputs.emplace_back(envelopePath, typeset::layOutEnvelope(*read.letter, settings));
+        outputs.emplace_back(envelopePath, renderer.envelope(*read.letter));
     for (const auto &[path, document] : outputs)
         if (!document.error.isEmpty())
             return report(letterPath, document.error);
     QStringList written;
     for (const auto &[path, document] : outputs) {
-        if (const QString error = typeset::writePdf(document, path); !error.isEmpty())
+        if (const QString error = renderer.writePdf(document, path); !error.isEmpty())
             return report(path, written.isEmpty()
                                     ? error
                                     : QStringLiteral("%1（%2 は書きました）")

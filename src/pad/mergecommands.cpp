@@ -70,11 +70,12 @@ int runMergeCommand(const QCommandLineParser &parser)
 
     const bool envelopes = parser.isSet(envelopesOption);
     const QString out = parser.value(envelopes ? envelopesOption : lettersOption);
-    typeset::Settings settings;
-    settings.postcodeFrames = parser.isSet(framesOption);
+    typeset::RenderOptions options;
+    options.postcodeFrames = parser.isSet(framesOption);
+    typeset::Renderer renderer(options);
     const merge::Result result =
         merge::write(*read.letter, recipients.chosen,
-                     envelopes ? merge::Output::Envelopes : merge::Output::Letters, out, settings);
+                     envelopes ? merge::Output::Envelopes : merge::Output::Letters, out, renderer);
     for (const QString &refused : result.refused)
         report({}, refused);
     if (!result.refused.isEmpty())

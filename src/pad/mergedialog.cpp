@@ -45,11 +45,9 @@ QString rowText(const addressbook::Entry &entry, std::optional<merge::Reason> re
 
 MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
                          std::shared_ptr<const typeset::Face> face, QWidget *parent)
-    : QDialog(parent), m_book(book), m_letter(letter)
+    : QDialog(parent), m_book(book), m_letter(letter), m_renderer(std::move(face))
 {
     setWindowTitle(u"差し込み印刷"_s);
-    m_settings.face = face ? face : typeset::Face::open();
-    m_settings.shapes = typeset::makeShapeCache();
 
     m_group = new QComboBox;
     m_group->setObjectName(u"mergeGroup"_s);
@@ -215,7 +213,7 @@ void MergeDialog::showCurrent()
         return;
     }
     m_position->setText(u"%1 / %2"_s.arg(m_current + 1).arg(entries.size()));
-    const merge::Laid laid = merge::layOut(m_letter, entries[m_current], output(), m_settings);
+    const merge::Laid laid = merge::layOut(m_letter, entries[m_current], output(), m_renderer);
     const typeset::Document &document = laid.document;
     if (!laid.refusal.isEmpty()) {
         m_preview->setPixmap({});
@@ -227,7 +225,7 @@ void MergeDialog::showCurrent()
     QImage image(QSize(int(page.width() * scale), previewHeight), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    typeset::paintPage(painter, document, 0, QRectF(QPointF(), image.size()));
+    m_renderer.paint(painter, document, 0, QRectF(QPointF(), image.size()));
     painter.end();
     m_preview->setPixmap(QPixmap::fromImage(image));
 }
@@ -235,7 +233,7 @@ void MergeDialog::showCurrent()
 bool MergeDialog::writeTo(const QString &path)
 {
     const QList<addressbook::Entry> entries = chosen();
-    const merge::Result result = merge::write(m_letter, entries, output(), path, m_settings);
+    const merge::Result result = merge::write(m_letter, entries, output(), path, m_renderer);
     if (result.status != 0) {
         refuse(result.refused.isEmpty()
                    ? result.error
@@ -259,7 +257,7 @@ bool MergeDialog::printOn(QPrinter &printer)
     const QList<addressbook::Entry> entries = chosen();
     QStringList refused;
     for (const addressbook::Entry &entry : entries)
-        if (const merge::Laid laid = merge::layOut(m_letter, entry, output(), m_settings);
+        if (const merge::Laid laid = merge::layOut(m_letter, entry, output(), m_renderer);
             !laid.refusal.isEmpty())
             refused << merge::refusalLine(entry, laid.refusal);
     if (entries.isEmpty() || !refused.isEmpty()) {
@@ -269,31 +267,15 @@ bool MergeDialog::printOn(QPrinter &printer)
         return false;
     }
     // Laid out again one at a time, as the PDF is: no page is kept once it is printed.
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        refuse(u"印刷を始められません"_s);
+    const QPointF offset = output() == merge::Output::Envelopes ? m_printOffset : QPointF();
+    const std::unique_ptr<typeset::PrintJob> job = m_renderer.printJob(printer, offset);
+    for (const addressbook::Entry &entry : entries)
+        if (!job->add(merge::layOut(m_letter, entry, output(), m_renderer).document))
+            break;
+    if (const QString error = job->finish(); !error.isEmpty()) {
+        refuse(error);
         return false;
     }
-    const QPointF offset = output() == merge::Output::Envelopes ? m_printOffset : QPointF();
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF target(QPointF(offset.x() * printer.logicalDpiX() / 25.4,
-                                offset.y() * printer.logicalDpiY() / 25.4),
-                        paper.size());
-    bool first = true;
-    for (const addressbook::Entry &entry : entries) {
-        const merge::Laid laid = merge::layOut(m_letter, entry, output(), m_settings);
-        for (int page = 0; page < laid.document.pages.size(); ++page) {
-            if (!first && !printer.newPage()) {
-                painter.end();
-                refuse(u"印刷の途中で失敗しました"_s);
-                return false;
-            }
-            first = false;
-            typeset::paintPage(painter, laid.document, page, target);
-        }
-    }
-    painter.end();
     offerToRecord(entries);
     return true;
 }
@@ -305,7 +287,7 @@ void MergeDialog::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(typeset::pageLayout(
-        merge::layOut(m_letter, entries.constFirst(), output(), m_settings).document));
+        merge::layOut(m_letter, entries.constFirst(), output(), m_renderer).document));
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(u"mergePrintDialog"_s);
     dialog.setWindowTitle(u"差し込み印刷"_s);

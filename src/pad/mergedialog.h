@@ -54,7 +54,7 @@ private:
 
     addressbook::Book &m_book;
     letter::Letter m_letter;
-    typeset::Settings m_settings;
+    typeset::Renderer m_renderer;        // its own caches, the pad's face
     QList<addressbook::Entry> m_entries; // the rows' entries
     QSet<qint64> m_toggled;              // rows the writer checked or unchecked by hand
     int m_current = 0;                   // among the checked rows

@@ -125,7 +125,7 @@ PadWindow::PadWindow(Remembered &remembered, std::function<QDate()> today,
     connect(m_recoveryTimer, &QTimer::timeout, this, &PadWindow::writeRecovery);
 
     m_fields = new LetterFields(m_editor);
-    m_preview = new PreviewPane(m_editor);
+    m_preview = new PreviewPane(m_editor, m_renderer);
     connect(m_preview, &PreviewPane::printRequested, this,
             [this] { m_preview->showsEnvelope() ? printEnvelope() : print(); });
     connect(m_preview, &PreviewPane::savePdfRequested, this,
@@ -536,7 +536,7 @@ void PadWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     if (!showPrintDialog(printer, document, "printDialog", QStringLiteral("印刷"), {}))
         return;
-    const QString error = typeset::print(document, printer);
+    const QString error = m_renderer.print(document, printer);
     if (!error.isEmpty())
         tell("printError", QStringLiteral("印刷できません"), error);
 }
@@ -551,7 +551,7 @@ void PadWindow::printEnvelope()
 
 bool PadWindow::printEnvelopeOn(QPrinter &printer)
 {
-    const QString error = typeset::print(m_preview->layOutEnvelope(), printer, printOffset());
+    const QString error = m_renderer.print(m_preview->layOutEnvelope(), printer, printOffset());
     if (!error.isEmpty())
         tell("printError", QStringLiteral("印刷できません"), error);
     return error.isEmpty();
@@ -628,7 +628,7 @@ bool PadWindow::writePdfOf(const typeset::Document &document, const QString &pat
 {
     QString error = document.error;
     if (error.isEmpty())
-        error = typeset::writePdf(document, path);
+        error = m_renderer.writePdf(document, path);
     if (!error.isEmpty()) {
         tell("pdfError", QStringLiteral("PDFを保存できません"), cannotSave(path, error));
         return false;
@@ -735,7 +735,7 @@ addressbook::Book *PadWindow::book()
 void PadWindow::openMerge()
 {
     if (addressbook::Book *opened = book()) {
-        MergeDialog dialog(*opened, m_editor.letter(), m_preview->layOut().face, this);
+        MergeDialog dialog(*opened, m_editor.letter(), m_renderer.face(), this);
         dialog.setObjectName(QStringLiteral("mergeDialog"));
         dialog.setPrintOffset(printOffset());
         dialog.exec();

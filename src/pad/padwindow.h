@@ -3,6 +3,7 @@
 // (previewpane.h), with the menus, the draft files, the printer and the recovery copy. The
 // letter, its file and its history are the letter::Editor's; the window only shows them.
 #include "letter/editor.h"
+#include "typeset/renderer.h"
 #include "typeset/typeset.h"
 
 #include <QMainWindow>
@@ -108,6 +109,7 @@ private:
     bool goOnPastOneCard(const typeset::Document &document); // false: the writer stopped
 
     Remembered &m_remembered;
+    typeset::Renderer m_renderer; // the preview's, the printer's and the PDF's
     letter::Editor m_editor;
     std::unique_ptr<Recovery> m_recovery;
     QTimer *m_recoveryTimer = nullptr;

@@ -6,8 +6,6 @@
 #include "pad/fields.h"
 #include "pad/pagepreview.h"
 #include "pad/plainshaping.h"
-#include "typeset/envelope.h"
-#include "typeset/paint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,8 +29,8 @@ QString overOneCard(const letter::Letter &letter, const typeset::Document &docum
     return QStringLiteral("はがき1枚に収まりません（%1枚になります）。").arg(document.pages.size());
 }
 
-PreviewPane::PreviewPane(letter::Editor &editor, QWidget *parent)
-    : QWidget(parent), m_editor(editor)
+PreviewPane::PreviewPane(letter::Editor &editor, typeset::Renderer &renderer, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_renderer(renderer)
 {
     // Every change of one turn of the event loop makes one layout, after the fields are drawn.
     m_layoutTimer = new QTimer(this);
@@ -139,7 +137,7 @@ void PreviewPane::showLetter()
     m_rules->setChecked(l.rules);
     if (m_tabs->currentWidget() == m_text)
         showText(m_text, letter::plainText(m_editor.letter()));
-    if (m_face)
+    if (m_laidOut)
         m_layoutTimer->start();
 }
 
@@ -158,19 +156,14 @@ void PreviewPane::refresh()
         layOutEnvelope();
 }
 
-typeset::Settings PreviewPane::settings()
+typeset::Renderer &PreviewPane::renderer()
 {
-    if (!m_face) {
-        m_face = typeset::Face::open();
-        if (!m_face->isValid())
-            emit message(m_face->error());
+    if (!m_laidOut) {
+        m_laidOut = true;
+        if (!m_renderer.face()->isValid())
+            emit message(m_renderer.face()->error());
     }
-    typeset::Settings settings;
-    settings.face = m_face;
-    if (!m_shapes)
-        m_shapes = typeset::makeShapeCache();
-    settings.shapes = m_shapes;
-    return settings;
+    return m_renderer;
 }
 
 bool PreviewPane::showsEnvelope() const
@@ -180,7 +173,7 @@ bool PreviewPane::showsEnvelope() const
 
 const typeset::Document &PreviewPane::layOutEnvelope()
 {
-    m_envelope->setDocument(typeset::layOutEnvelope(m_editor.letter(), settings()));
+    m_envelope->setDocument(renderer().envelope(m_editor.letter()));
     return m_envelope->document();
 }
 
@@ -188,7 +181,7 @@ const typeset::Document &PreviewPane::layOut()
 {
     m_layoutTimer->stop();
     const QString before = m_pages->document().text;
-    m_pages->setDocument(typeset::layOut(m_editor.letter(), settings()));
+    m_pages->setDocument(renderer().letter(m_editor.letter()));
     // The scroll range takes the new page count only once the layout has run.
     QTimer::singleShot(0, m_pages, [this, before] { showChangedSheet(before); });
     const QString over = overOneCard(m_editor.letter(), m_pages->document());

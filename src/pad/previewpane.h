@@ -1,8 +1,9 @@
 #pragma once
 // Beside the fields: the letter's settings, the letter set on its sheets as the printer and the
 // PDF will have it, the letter as it is pasted, and its envelope or postcard. All of it is read
-// from the editor.
-#include "typeset/typeset.h"
+// from the editor, and set by the renderer the window hands down, which the printer and the PDF
+// share.
+#include "typeset/renderer.h"
 
 #include <QWidget>
 #include <memory>
@@ -30,7 +31,7 @@ QString overOneCard(const letter::Letter &letter, const typeset::Document &docum
 class PreviewPane : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewPane(letter::Editor &editor, QWidget *parent = nullptr);
+    PreviewPane(letter::Editor &editor, typeset::Renderer &renderer, QWidget *parent = nullptr);
 
     // The settings and the pasted text at once, the sheets at the next turn of the event loop.
     void showLetter();
@@ -51,9 +52,9 @@ signals:
 
 private:
     QWidget *buildSettings();
-    void showShownTab(); // the pasted text and the envelope only while shown
-    void refresh();      // the sheets, and the envelope if it is shown
-    typeset::Settings settings();
+    void showShownTab();           // the pasted text and the envelope only while shown
+    void refresh();                // the sheets, and the envelope if it is shown
+    typeset::Renderer &renderer(); // said once, when its face cannot be opened
     void showChangedSheet(const QString &before); // what the pages set before the change
     int wholeSheetWidth() const;                  // the page width at which a sheet fits the view
     void fitSheet(int sheet, int rounds);         // to that width, and `sheet` shown
@@ -69,8 +70,8 @@ private:
     PagePreview *m_envelope = nullptr;
     QScrollArea *m_envelopeScroll = nullptr;
     QTimer *m_layoutTimer = nullptr;
-    std::shared_ptr<const typeset::Face> m_face;   // opened at the first layout, then kept
-    std::shared_ptr<typeset::ShapeCache> m_shapes; // the sheets' paragraphs, shaped once
+    typeset::Renderer &m_renderer;
+    bool m_laidOut = false; // the face is opened at the first layout, after the first frame
 };
 
 } // namespace pad

@@ -4,8 +4,8 @@
 #include "typeset/face.h"
 
 #include <QGlyphRun>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace typeset {
 
@@ -117,27 +117,56 @@ QString writePdf(const Document &document, const QString &path)
     return platform::writeWholeFile(path, bytes, options);
 }
 
-QString print(const Document &document, QPrinter &printer, QPointF offsetMm)
+PrintJob::PrintJob(QPagedPaintDevice &device, QPointF offsetMm) : m_device(device)
 {
+    QPageLayout layout = device.pageLayout();
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
+    if (!m_painter.begin(&device)) {
+        m_error = QStringLiteral("印刷を始められません");
+        return;
+    }
+    constexpr qreal mmPerInch = 25.4;
+    const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
+    const QPointF moved(offsetMm.x() * device.logicalDpiX() / mmPerInch,
+                        offsetMm.y() * device.logicalDpiY() / mmPerInch);
+    m_target = QRectF(moved, paper.size());
+}
+
+bool PrintJob::add(const Document &document)
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (const QString error = unprintable(document); !error.isEmpty()) {
+        m_error = error;
+        return false;
+    }
+    for (int i = 0; i < document.pages.size(); ++i) {
+        if (!m_first && !m_device.newPage()) {
+            m_error = QStringLiteral("印刷の途中で失敗しました");
+            return false;
+        }
+        m_first = false;
+        paintPage(m_painter, document, i, m_target);
+    }
+    return true;
+}
+
+QString PrintJob::finish()
+{
+    if (m_painter.isActive() && !m_painter.end() && m_error.isEmpty())
+        m_error = QStringLiteral("印刷を終えられません");
+    return m_error;
+}
+
+QString print(const Document &document, QPagedPaintDevice &device, QPointF offsetMm)
+{
+    // Refused before the device begins: a refused letter leaves no empty print behind.
     if (const QString error = unprintable(document); !error.isEmpty())
         return error;
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return QStringLiteral("印刷を始められません");
-    constexpr qreal mmPerInch = 25.4;
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QPointF moved(offsetMm.x() * printer.logicalDpiX() / mmPerInch,
-                        offsetMm.y() * printer.logicalDpiY() / mmPerInch);
-    const QRectF target(moved, paper.size());
-    for (int i = 0; i < document.pages.size(); ++i) {
-        if (i > 0 && !printer.newPage())
-            return QStringLiteral("印刷の途中で失敗しました");
-        paintPage(painter, document, i, target);
-    }
-    if (!painter.end())
-        return QStringLiteral("印刷を終えられません");
-    return {};
+    PrintJob job(device, offsetMm);
+    job.add(document);
+    return job.finish();
 }
 
 } // namespace typeset

@@ -5,8 +5,9 @@
 #include <QPageLayout>
 #include <QPointF>
 
-class QPainter;
-class QPrinter;
+#include <QPainter>
+
+class QPagedPaintDevice;
 
 namespace typeset {
 
@@ -30,10 +31,32 @@ QByteArray pdfBytes(const Document &document, QString *error = nullptr);
 // on success, else the error in one line.
 QString writePdf(const Document &document, const QString &path);
 
-// Prints every page on `printer` as it is set (the pad applies pageLayout() before the dialog),
-// each page fitted to the printer's paper. Empty on success, else the error in one line.
-// `offsetMm` moves the print on the paper, for a printer that feeds it off-centre; it belongs
-// to the print, never to the layout or the PDF.
-QString print(const Document &document, QPrinter &printer, QPointF offsetMm = {});
+// Prints every page on `device` (a printer, a PDF writer) as it is set (the pad applies
+// pageLayout() before the dialog), full page, each page fitted to the device's paper. Empty on
+// success, else the error in one line. `offsetMm` moves the print on the paper, for a printer
+// that feeds it off-centre; it belongs to the print, never to the layout or the PDF.
+QString print(const Document &document, QPagedPaintDevice &device, QPointF offsetMm = {});
+
+// One print of many documents, as a merge prints its cards: each is painted as it comes, so
+// none need be kept once it is added. Begins on the device when made.
+class PrintJob {
+public:
+    explicit PrintJob(QPagedPaintDevice &device, QPointF offsetMm = {});
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
+
+    // Every page of `document` after those added before; false once anything failed.
+    bool add(const Document &document);
+    // Ends the print. Empty on success, else the error in one line.
+    QString finish();
+    QString error() const { return m_error; }
+
+private:
+    QPagedPaintDevice &m_device;
+    QPainter m_painter;
+    QRectF m_target;
+    bool m_first = true;
+    QString m_error;
+};
 
 } // namespace typeset

@@ -314,12 +314,11 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("out.pdf"));
         const QByteArray before = "%PDF-1.5\n% an earlier merge\n";
         writeFile(path, before);
-        typeset::Settings settings;
-        settings.face = m_face;
+        typeset::Renderer renderer(m_face);
         int heard = 0;
         const merge::Result result =
             merge::write(card(letter::Envelope(envelope)), entries, merge::Output(output), path,
-                         settings, [&heard](int done) { heard = done; });
+                         renderer, [&heard](int done) { heard = done; });
 
         QCOMPARE(result.refused.size(), refused.size());
         for (qsizetype i = 0; i < refused.size(); ++i)
