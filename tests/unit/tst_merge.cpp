@@ -387,11 +387,10 @@ private slots:
         Entry boss = addressed(person("青木", "一郎", "あおき", "いちろう"));
         boss.superior = superior;
         const Entry friendly = addressed(person("上田", "三郎", "うえだ", "さぶろう"));
-        typeset::Settings settings;
-        settings.face = m_face;
+        typeset::Renderer renderer(m_face);
         const QString path = m_dir->filePath(QStringLiteral("out.pdf"));
         const merge::Result result =
-            merge::write(l, {boss, friendly}, merge::Output(output), path, settings);
+            merge::write(l, {boss, friendly}, merge::Output(output), path, renderer);
         QCOMPARE(result.refused, refused.isEmpty() ? QStringList() : QStringList{refused});
         QCOMPARE(result.status, refused.isEmpty() ? 0 : 1);
         QCOMPARE(QFile::exists(path), refused.isEmpty());
