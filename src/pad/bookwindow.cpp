@@ -3,6 +3,7 @@
 #include "addressbook/book.h"
 #include "addressbook/transfer.h"
 #include "pad/addressing.h"
+#include "pad/postcodefill.h"
 #include "platform/wholefile.h"
 
 #include <QAbstractTableModel>
@@ -317,6 +318,15 @@ BookWindow::BookWindow(addressbook::Book &book, QWidget *parent)
     connect(m_print, &QCheckBox::toggled, this, &BookWindow::showUndoState);
     connect(m_joints, &QTableWidget::itemChanged, this, &BookWindow::showUndoState);
 
+    auto *postcodes = new PostcodeFill([this] { return &m_book; }, this);
+    for (const auto &[code, line] : {std::pair{u"homePostcode"_s, u"homeLine1"_s},
+                                     std::pair{u"workPostcode"_s, u"workLine1"_s}}) {
+        auto *first = m_editor->findChild<QLineEdit *>(line);
+        postcodes->watch(
+            m_editor->findChild<QLineEdit *>(code), first, [first] { return first->text(); },
+            [this, first](const QString &text) { fillLine(first, text); });
+    }
+
     const auto filter = [this] {
         applyEdits();
         refresh();
@@ -512,6 +522,20 @@ bool BookWindow::applyEdits()
             *id = before.id;
             return m_book.update(before);
         });
+}
+
+void BookWindow::fillLine(QLineEdit *line, const QString &text)
+{
+    // What was typed before is kept first, so that 元に戻す takes back the line alone. An
+    // unreadable history is no reason to stop typing for a message: the line is then only shown.
+    QList<addressbook::Year> years;
+    QString error;
+    const bool keep = m_shown &&
+                      addressbook::parseHistory(m_historyText->toPlainText(), &years, &error) &&
+                      applyEdits();
+    line->setText(text);
+    if (keep)
+        applyEdits();
 }
 
 bool BookWindow::pushChange(const QString &text, std::function<bool(qint64 *)> redo,
