@@ -58,6 +58,14 @@ void PostcodeFill::watch(QLineEdit *postcode, QWidget *address, std::function<QS
             });
     connect(postcode, &QLineEdit::textEdited, this,
             [this, index] { consider(m_pairs[std::size_t(index)]); });
+    // A code shown anew (another letter, another entry) may be looked up again when typed.
+    connect(postcode, &QLineEdit::textChanged, this, [this, index](const QString &text) {
+        Pair &p = m_pairs[std::size_t(index)];
+        if (letter::readPostcode(text).digits != p.considered) {
+            p.considered.clear();
+            p.offer->popup()->hide();
+        }
+    });
     postcode->installEventFilter(this);
     address->installEventFilter(this);
     m_pairs.push_back(std::move(pair));

@@ -84,6 +84,14 @@ private:
         std::function<QString()> kept; // the address as the book or the letter holds it
     };
 
+    // Where the keys go: a popup and Tab act only in the active window.
+    static void active(QWidget *window)
+    {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qFatal("the window is not active");
+    }
+
     // A book with the postcode data (or none), then the window the surface is in.
     Surface surface(const QString &where, bool withData = true)
     {
@@ -102,6 +110,7 @@ private:
             m_book = std::move(book);
             m_bookWindow = std::make_unique<pad::BookWindow>(*m_book);
             m_bookWindow->show();
+            active(m_bookWindow.get());
             m_bookWindow->select(id);
             const bool home = where == u"book home"_s;
             auto *line =
@@ -134,6 +143,7 @@ private:
             *m_remembered, [] { return QDate(2027, 1, 5); }, QString());
         m_pad->setBookPath(m_path);
         m_pad->show();
+        active(m_pad.get());
         const bool addressee = where == u"pad addressee"_s;
         auto *address = m_pad->findChild<QPlainTextEdit *>(addressee ? u"addresseeAddress"_s
                                                                      : u"senderAddress"_s);
@@ -222,7 +232,7 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("offered");
-        QTest::addColumn<int>("downs"); // then Return; 0: Escape
+        QTest::addColumn<int>("downs"); // then Return; 0: Escape; -1: Tab
         QTest::addColumn<QString>("after");
         const QStringList towns{oe, shikaribetsu};
         QTest::newRow("pad, two towns, the second")
@@ -234,6 +244,9 @@ private slots:
             << 1 << chiyoda + u"\n芝公園"_s;
         QTest::newRow("pad, a line there, Escape")
             << u"pad addressee"_s << u"東京都港区"_s << u"1000001"_s << QStringList{chiyoda} << 0
+            << u"東京都港区"_s;
+        QTest::newRow("pad, a line there, Tab to the next field")
+            << u"pad addressee"_s << u"東京都港区"_s << u"1000001"_s << QStringList{chiyoda} << -1
             << u"東京都港区"_s;
         QTest::newRow("book, two towns, the first")
             << u"book home"_s << QString() << u"0482402"_s << towns << 1 << oe;
@@ -264,8 +277,11 @@ private slots:
             QAbstractItemView *popup = offer(s);
             for (int i = 0; i < downs; ++i)
                 QTest::keyClick(popup, Qt::Key_Down);
-            QTest::keyClick(popup, downs ? Qt::Key_Return : Qt::Key_Escape);
+            QTest::keyClick(popup, downs > 0   ? Qt::Key_Return
+                                   : downs < 0 ? Qt::Key_Tab
+                                               : Qt::Key_Escape);
             QTRY_VERIFY(!popup->isVisible());
+            QCOMPARE(QApplication::focusWidget() == s.postcode, downs >= 0);
         }
         QCOMPARE(s.address(), after);
         QCOMPARE(s.postcode->text(), typed);
@@ -326,6 +342,18 @@ private slots:
         QCOMPARE(s.postcode->text(), u"1000001"_s);
         QCOMPARE(s.address(), QString());
         commit(s.postcode, QString()); // the word dropped
+        QCOMPARE(s.address(), chiyoda);
+    }
+
+    // The code is asked for again once the field shows something else, as for a new letter.
+    void theSameCodeTypedAgainInANewLetterFills()
+    {
+        Surface s = surface(u"pad addressee"_s);
+        type(s.postcode, u"1000001"_s);
+        QCOMPARE(s.address(), chiyoda);
+        m_pad->editor().newLetter();
+        QCOMPARE(s.postcode->text(), QString());
+        commit(s.postcode, u"1000001"_s);
         QCOMPARE(s.address(), chiyoda);
     }
 };
