@@ -184,8 +184,8 @@ private slots:
         m_book.reset();
     }
 
-    // One town: its line goes first, the lines after it stay, and one undo takes it back while
-    // the code stays as typed.
+    // One town: its line goes first, the lines after it stay, and it is one step of its own,
+    // which undo takes back while the code stays as typed.
     void oneTownFillsTheFirstLine_data()
     {
         QTest::addColumn<QString>("where");
@@ -218,6 +218,9 @@ private slots:
         QCOMPARE(s.address(), after);
         QCOMPARE(s.kept(), after);
         QCOMPARE(offered(s), QStringList());
+        s.set(after + u"1-1"_s); // typing after it is a step of its own
+        s.undo();
+        QCOMPARE(s.address(), after);
         s.undo();
         QCOMPARE(s.address(), before);
         QCOMPARE(s.kept(), before);
