@@ -359,6 +359,7 @@ BookWindow::BookWindow(addressbook::Book &book, QWidget *parent)
 BookWindow::~BookWindow()
 {
     // The children go after this body: none of their last signals may reach a window half gone.
+    delete findChild<PostcodeFill *>();
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
 }

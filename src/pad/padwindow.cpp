@@ -154,6 +154,7 @@ PadWindow::PadWindow(Remembered &remembered, std::function<QDate()> today,
             offerBookNames();
     });
     statusBar(); // shown from the first frame, for the messages to come
+    // The envelope's first address line from its postcode; the first complete code opens the book.
     auto *postcodes = new PostcodeFill([this] { return quietBook(); }, this);
     connect(postcodes, &PostcodeFill::notice, this,
             [this](const QString &text) { statusBar()->showMessage(text, 10000); });
@@ -213,6 +214,8 @@ PadWindow::~PadWindow()
     // Fields going away may still send the editor a word being converted: they go first, while
     // the editor is there, and nothing commits for them or shows the editor's answer.
     delete m_preeditGuard;
+    // Nor does a code they send fill anything.
+    delete findChild<PostcodeFill *>();
     delete m_bookWindow; // before the book it shows
     disconnect(&m_editor, nullptr, this, nullptr);
     delete takeCentralWidget();
