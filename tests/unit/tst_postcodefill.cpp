@@ -348,6 +348,20 @@ private slots:
         QCOMPARE(s.address(), chiyoda);
     }
 
+    // The book is opened by the first complete code, not by the keys before it: a book open
+    // in WAL mode has its -wal file beside it.
+    void theBookOpensAtTheFirstCompleteCode()
+    {
+        Surface s = surface(u"pad sender"_s);
+        const QString wal = m_path + u"-wal"_s;
+        QVERIFY(!QFileInfo::exists(wal));
+        type(s.postcode, u"100000"_s);
+        QVERIFY(!QFileInfo::exists(wal));
+        type(s.postcode, u"1"_s);
+        QCOMPARE(s.address(), chiyoda);
+        QVERIFY(QFileInfo::exists(wal));
+    }
+
     // The code is asked for again once the field shows something else, as for a new letter.
     void theSameCodeTypedAgainInANewLetterFills()
     {
