@@ -60,6 +60,7 @@ bench: test-build
 	./$(BUILD)/bin/bench_addressbook
 	./$(BUILD)/bin/bench_merge
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_bookwindow
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_postcodefill
 
 # The random run at full length, then 50,000 fuzzed drafts; SEED=n replays a run.
 soak: test-build

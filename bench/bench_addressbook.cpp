@@ -111,13 +111,7 @@ int main(int argc, char **argv)
     }
 
     // The post's file is about 124,000 rows.
-    QByteArray ken;
-    for (int i = 0; i < 124000; ++i)
-        ken += QStringLiteral("\"13101\",\"100  \",\"%1\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\","
-                              "\"千代田区\",\"千代田%2（１～３丁目）\",0,0,0,0,0,0\r\n")
-                   .arg(1000000 + i)
-                   .arg(i % 100)
-                   .toUtf8();
+    const QByteArray ken = bench::kenAll();
     Book book;
     book.open(dir.filePath(QStringLiteral("post.sqlite")));
     const double load = median(3, [&] {

@@ -2,6 +2,8 @@
 // The entries of the benchmarks' books: ten family names, five cities, two groups.
 #include "addressbook/entry.h"
 
+#include <QByteArray>
+
 namespace bench {
 
 const char16_t *const families[] = {u"山田", u"佐藤", u"鈴木", u"髙橋", u"田中",
@@ -27,6 +29,19 @@ inline addressbook::Entry generated(int i)
               QStringLiteral("ハイツ%1").arg(i % 300)};
     e.groups = {i % 3 ? QStringLiteral("年賀状") : QStringLiteral("仕事")};
     return e;
+}
+
+// The post's postcode file as long as its whole (about 124,000 rows), codes from 1000000 up.
+inline QByteArray kenAll(int rows = 124000)
+{
+    QByteArray ken;
+    for (int i = 0; i < rows; ++i)
+        ken += QStringLiteral("\"13101\",\"100  \",\"%1\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\","
+                              "\"千代田区\",\"千代田%2（１～３丁目）\",0,0,0,0,0,0\r\n")
+                   .arg(1000000 + i)
+                   .arg(i % 100)
+                   .toUtf8();
+    return ken;
 }
 
 } // namespace bench

@@ -871,6 +871,14 @@ std::optional<int> Book::loadPostcodes(const QList<PostcodeAddress> &addresses)
     return int(addresses.size());
 }
 
+bool Book::hasPostcodes() const
+{
+    if (!m_db.isOpen())
+        return false;
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("SELECT 1 FROM postcodes LIMIT 1")) && query.next();
+}
+
 QList<PostcodeAddress> Book::lookup(const QString &postcode) const
 {
     QList<PostcodeAddress> found;

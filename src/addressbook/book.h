@@ -83,6 +83,8 @@ public:
     std::optional<int> loadPostcodes(const QList<PostcodeAddress> &addresses);
     // Each address for the code, in the post's order; "100-0001" and "１０００００１" alike.
     QList<PostcodeAddress> lookup(const QString &postcode) const;
+    // Whether any postcode data was loaded: without it, no code finds an address.
+    bool hasPostcodes() const;
 
 private:
     bool fail(const QString &what);

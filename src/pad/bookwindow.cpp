@@ -4,6 +4,7 @@
 #include "addressbook/transfer.h"
 #include "pad/addressing.h"
 #include "pad/mappingdialog.h"
+#include "pad/postcodefill.h"
 #include "platform/wholefile.h"
 
 #include <QAbstractTableModel>
@@ -320,6 +321,15 @@ BookWindow::BookWindow(addressbook::Book &book, QWidget *parent)
             &BookWindow::showUndoState);
     connect(m_joints, &QTableWidget::itemChanged, this, &BookWindow::showUndoState);
 
+    auto *postcodes = new PostcodeFill([this] { return &m_book; }, this);
+    for (const auto &[code, line] : {std::pair{u"homePostcode"_s, u"homeLine1"_s},
+                                     std::pair{u"workPostcode"_s, u"workLine1"_s}}) {
+        auto *first = m_editor->findChild<QLineEdit *>(line);
+        postcodes->watch(
+            m_editor->findChild<QLineEdit *>(code), first, [first] { return first->text(); },
+            [this, first](const QString &text) { fillLine(first, text); });
+    }
+
     const auto filter = [this] {
         applyEdits();
         refresh();
@@ -352,6 +362,7 @@ BookWindow::BookWindow(addressbook::Book &book, QWidget *parent)
 BookWindow::~BookWindow()
 {
     // The children go after this body: none of their last signals may reach a window half gone.
+    delete findChild<PostcodeFill *>();
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
 }
@@ -522,6 +533,20 @@ bool BookWindow::applyEdits()
             *id = before.id;
             return m_book.update(before);
         });
+}
+
+void BookWindow::fillLine(QLineEdit *line, const QString &text)
+{
+    // What was typed before is kept first, so that 元に戻す takes back the line alone. An
+    // unreadable history is no reason to stop typing for a message: the line is then only shown.
+    QList<addressbook::Year> years;
+    QString error;
+    const bool keep = m_shown &&
+                      addressbook::parseHistory(m_historyText->toPlainText(), &years, &error) &&
+                      applyEdits();
+    line->setText(text);
+    if (keep)
+        applyEdits();
 }
 
 bool BookWindow::pushChange(const QString &text, std::function<bool(qint64 *)> redo,

@@ -83,6 +83,7 @@ private:
                     std::function<bool(qint64 *)> undo);
     void tell(const char *name, const QString &text);
     void showUndoState();
+    void fillLine(QLineEdit *line, const QString &text); // from a postcode, as one step
 
     addressbook::Book &m_book;
     QUndoStack *m_history;

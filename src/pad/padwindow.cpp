@@ -8,6 +8,7 @@
 #include "letter/rules.h"
 #include "pad/fields.h"
 #include "pad/mergedialog.h"
+#include "pad/postcodefill.h"
 #include "pad/preeditguard.h"
 #include "pad/previewpane.h"
 #include "pad/recovery.h"
@@ -42,6 +43,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
+#include <tuple>
 
 namespace pad {
 
@@ -152,6 +154,22 @@ PadWindow::PadWindow(Remembered &remembered, std::function<QDate()> today,
             offerBookNames();
     });
     statusBar(); // shown from the first frame, for the messages to come
+    // The envelope's first address line from its postcode; the first complete code opens the book.
+    auto *postcodes = new PostcodeFill([this] { return quietBook(); }, this);
+    connect(postcodes, &PostcodeFill::notice, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 10000); });
+    for (const auto &[code, address, part] :
+         {std::tuple{"addresseePostcode", "addresseeAddress", letter::Part::AddresseeAddress},
+          std::tuple{"senderPostcode", "senderAddress", letter::Part::SenderAddress}})
+        postcodes->watch(
+            m_fields->findChild<QLineEdit *>(QLatin1StringView(code)),
+            m_fields->findChild<QPlainTextEdit *>(QLatin1StringView(address)),
+            [this, part] { return m_editor.text(part).section(u'\n', 0, 0); },
+            [this, part](const QString &line) {
+                const QString text = m_editor.text(part);
+                const qsizetype end = text.indexOf(u'\n');
+                m_editor.pickText(part, end < 0 ? line : line + text.mid(end));
+            });
 
     m_preeditGuard = new PreeditGuard(this);
     connect(&m_editor, &letter::Editor::changed, this, &PadWindow::showLetter);
@@ -196,6 +214,8 @@ PadWindow::~PadWindow()
     // Fields going away may still send the editor a word being converted: they go first, while
     // the editor is there, and nothing commits for them or shows the editor's answer.
     delete m_preeditGuard;
+    // Nor does a code they send fill anything.
+    delete findChild<PostcodeFill *>();
     delete m_bookWindow; // before the book it shows
     disconnect(&m_editor, nullptr, this, nullptr);
     delete takeCentralWidget();
@@ -793,18 +813,23 @@ bool PadWindow::registerAddressee()
     return true;
 }
 
-void PadWindow::offerBookNames()
+addressbook::Book *PadWindow::quietBook()
 {
-    auto *addressee = findChild<QLineEdit *>(QStringLiteral("addressee"));
-    if (!addressee || m_addresseeCompletes)
-        return;
-    if (!m_book) { // a book that is there, opened quietly: 宛名 is no place for its errors
+    if (!m_book) {
         const QString path = m_bookPath.isEmpty() ? addressbook::Book::defaultPath() : m_bookPath;
         auto opened = std::make_unique<addressbook::Book>();
         if (!QFileInfo::exists(path) || !opened->open(path))
-            return;
+            return nullptr;
         m_book = std::move(opened);
     }
+    return m_book.get();
+}
+
+void PadWindow::offerBookNames()
+{
+    auto *addressee = findChild<QLineEdit *>(QStringLiteral("addressee"));
+    if (!addressee || m_addresseeCompletes || !quietBook())
+        return;
     m_addresseeCompletes = true;
     QStringList names;
     QHash<QString, qint64> ids;

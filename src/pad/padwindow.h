@@ -124,6 +124,8 @@ private:
     BookWindow *m_bookWindow = nullptr;
     bool m_addresseeCompletes = false;
     void offerBookNames(); // 宛名 completes from the book's names
+    // The book if there is one, opened without a word: typing is no place for its errors.
+    addressbook::Book *quietBook();
 };
 
 } // namespace pad

@@ -39,7 +39,10 @@ CONTROL_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_COMBO
                  pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_LIST}
 
 
-class BookWindowTest(PadStarts, OneDesktop):
+class FreshBookDesktop(PadStarts, OneDesktop):
+    """A desktop whose pads keep their state, settings and book in the test's folders, emptied
+    before each test."""
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -47,16 +50,10 @@ class BookWindowTest(PadStarts, OneDesktop):
                          XDG_STATE_HOME=os.path.join(cls.d.tmp, "state"),
                          XDG_CONFIG_HOME=os.path.join(cls.d.tmp, "config"),
                          XDG_DATA_HOME=os.path.join(cls.d.tmp, "data"))
-        cls.csv = os.path.join(cls.d.tmp, "宛先.csv")
-        with open(cls.csv, "w", encoding="utf-8", newline="") as f:
-            f.write(CSV)
 
     def setUp(self):
         for folder in ("state", "config", "data"):
             shutil.rmtree(os.path.join(self.d.tmp, folder), ignore_errors=True)
-        r = self.d.run([PAD, "--import", self.csv], timeout=30)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(self.listed(), LISTED)
 
     def listed(self):
         """The book as --list prints it, read beside a pad that has it open."""
@@ -67,6 +64,21 @@ class BookWindowTest(PadStarts, OneDesktop):
     def open_book(self):
         self.d.key(self.d.main, "ctrl+shift+b")
         return poll(lambda: self.d.window(BOOK), what="the book's window")
+
+
+class BookWindowTest(FreshBookDesktop):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.csv = os.path.join(cls.d.tmp, "宛先.csv")
+        with open(cls.csv, "w", encoding="utf-8", newline="") as f:
+            f.write(CSV)
+
+    def setUp(self):
+        super().setUp()
+        r = self.d.run([PAD, "--import", self.csv], timeout=30)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.listed(), LISTED)
 
     def paste(self, window, text):
         """Japanese through the clipboard: xdotool types what the keyboard lacks by remapping
