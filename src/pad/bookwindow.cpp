@@ -1,6 +1,7 @@
 #include "pad/bookwindow.h"
 
 #include "addressbook/book.h"
+#include "addressbook/postcodes.h"
 #include "addressbook/transfer.h"
 #include "pad/addressing.h"
 #include "pad/mappingdialog.h"
@@ -8,6 +9,7 @@
 #include "platform/wholefile.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -268,6 +270,8 @@ BookWindow::BookWindow(addressbook::Book &book, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(button("bookImport", u"読み込み(&I)…"_s, &BookWindow::importFile));
     buttons->addWidget(button("bookExport", u"書き出し(&X)…"_s, &BookWindow::exportFile));
+    buttons->addWidget(
+        button("bookPostcodes", u"郵便番号データの読み込み…"_s, &BookWindow::loadPostcodesFile));
 
     auto *left = new QWidget;
     auto *leftLayout = new QVBoxLayout(left);
@@ -736,6 +740,34 @@ BookWindow::Outcome BookWindow::exportTo(const QString &path, bool cp932)
     if (const QString error = platform::writeWholeFile(path, bytes); !error.isEmpty())
         return {false, u"%1 に書き出せません: %2"_s.arg(path, error)};
     return {true, u"%1件を書き出しました。"_s.arg(entries.size())};
+}
+
+BookWindow::Outcome BookWindow::loadPostcodesFrom(const QString &path)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = platform::readWholeFile(path, maxImportBytes, &error);
+    if (!bytes)
+        return {false, u"%1 を読み込めません: %2"_s.arg(path, error)};
+    const addressbook::PostcodeRead read = addressbook::readPostcodes(*bytes, path);
+    if (!read.error.isEmpty())
+        return {false, read.error};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<int> kept = m_book.loadPostcodes(read.addresses);
+    QApplication::restoreOverrideCursor();
+    if (!kept)
+        return {false, u"%1: %2"_s.arg(m_book.path(), m_book.error())};
+    return {true, u"郵便番号の住所を%1件読み込みました。"_s.arg(*kept)};
+}
+
+void BookWindow::loadPostcodesFile()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, u"郵便番号データを読み込む"_s, QString(),
+                                     u"郵便番号データ (*.csv *.CSV);;すべてのファイル (*)"_s);
+    if (path.isEmpty())
+        return;
+    const Outcome outcome = loadPostcodesFrom(path);
+    tell(outcome.ok ? "bookPostcodesLoaded" : "bookError", outcome.message);
 }
 
 void BookWindow::importFile()

@@ -49,6 +49,9 @@ public:
     Outcome importFrom(const QString &path, bool keepDuplicates = false,
                        const std::optional<QList<addressbook::CsvColumn>> &mapping = {});
     Outcome exportTo(const QString &path, bool cp932 = false);
+    // The post's KEN_ALL.CSV or utf_ken_all.csv, in place of the data loaded before. Not a step
+    // of the history: the book's entries do not change.
+    Outcome loadPostcodesFrom(const QString &path);
     // 読み込み… once the file is chosen: a CSV whose headers are not all known asks where its
     // columns go first, and Cancel there imports nothing.
     void importChosen(const QString &path);
@@ -67,6 +70,7 @@ public slots:
     void refresh();
     void importFile();
     void exportFile();
+    void loadPostcodesFile();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -123,7 +123,7 @@ void PostcodeFill::consider(Pair &pair)
     if (!book || !book->hasPostcodes()) {
         if (!std::exchange(m_toldNoData, true))
             emit notice(u"郵便番号データが読み込まれていないため、住所は入力されません"
-                        "（tsuzuripo-binsen --postcodes KEN_ALL.CSV で読み込めます）。"_s);
+                        "（住所録の「郵便番号データの読み込み…」で読み込めます）。"_s);
         return;
     }
     QStringList lines;

@@ -328,6 +328,45 @@ private slots:
         }
     }
 
+    // 郵便番号データの読み込み… replaces the data whole; a file that does not read leaves what
+    // was loaded before, and says so.
+    void theWindowLoadsThePostsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("filled"); // the first line 1000001 fills afterwards
+        QTest::newRow("the post's file") << kenAll << true << chiyoda;
+        QTest::newRow("a broken row keeps the data")
+            << QByteArray("\"13101\",\"100\n") << false << u"東京都港区芝公園"_s;
+        QTest::newRow("no file keeps the data") << QByteArray() << false << u"東京都港区芝公園"_s;
+    }
+    void theWindowLoadsThePostsFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, ok);
+        QFETCH(QString, filled);
+        Surface s = surface(u"book home"_s, false);
+        // What was loaded before: the same code, another town.
+        QByteArray before = kenAll;
+        before.replace("\"千代田区\",\"千代田\"", "\"港区\",\"芝公園\"");
+        const addressbook::PostcodeRead read = addressbook::readPostcodes(before, u"ken"_s);
+        QVERIFY(m_book->loadPostcodes(read.addresses));
+
+        const QString path = m_dir.filePath(u"KEN_ALL.CSV"_s);
+        QFile::remove(path);
+        if (!file.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        const pad::BookWindow::Outcome outcome = m_bookWindow->loadPostcodesFrom(path);
+        QCOMPARE(outcome.ok, ok);
+        QVERIFY2(outcome.message.contains(ok ? u"4件"_s : u"KEN_ALL.CSV"_s),
+                 qPrintable(outcome.message));
+        type(s.postcode, u"1000001"_s);
+        QTRY_COMPARE(s.address(), filled);
+    }
+
     // A code completed while the input method is still composing waits for the word to end,
     // and the line is filled only then.
     void aWordBeingComposedIsLeftAlone_data()
