@@ -1,5 +1,7 @@
 #include "letter/order.h"
 
+#include "letter/mourning.h"
+
 namespace letter {
 
 Group groupOf(Role role)
@@ -35,6 +37,10 @@ QList<Piece> piecesOf(const Letter &original, DateForm form)
                             ? opening + preamble
                             : opening + QChar(0x3000) + preamble);
 
+    // A 喪中はがき's notice opens its text, before anything the writer wrote there.
+    for (QString &sentence : mourningNotice(letter, form))
+        add(Role::Paragraph, std::move(sentence));
+
     // 起語 alone still makes a paragraph.
     QStringList body = paragraphsOf(letter.body);
     if (body.isEmpty())
@@ -49,7 +55,7 @@ QList<Piece> piecesOf(const Letter &original, DateForm form)
 
     add(Role::ClosingWords, letter.closingWords.trimmed());
     add(Role::Closing, letter.closing.trimmed());
-    add(Role::Date, dateText(letter.date, form));
+    add(Role::Date, dateText(letter, form));
     add(Role::Sender, letter.sender.trimmed());
     add(Role::Addressee, letter.recipient.name.trimmed() + letter.recipient.honorific.trimmed());
     for (QString &joint : jointNameLines(letter.recipient))

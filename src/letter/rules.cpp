@@ -172,6 +172,17 @@ QString dateText(QDate date, DateForm form)
     return form == DateForm::Kanji ? calendar::eraDateInKanji(date) : calendar::eraDate(date);
 }
 
+QString dateText(const Letter &letter, DateForm form)
+{
+    if (!kindRow(letter.kind).card)
+        return dateText(letter.date, form);
+    const bool kanji = form == DateForm::Kanji;
+    if (letter.kind != Kind::NewYear)
+        return calendar::eraDate(letter.date, calendar::Through::Month, kanji);
+    const QString year = calendar::eraDate(letter.date, calendar::Through::Year, kanji);
+    return year.isEmpty() ? year : year + QChar(0x3000) + QStringLiteral("元旦");
+}
+
 Letter asWritten(const Letter &letter)
 {
     Letter written = letter;

@@ -59,6 +59,9 @@ int honorificPositionOf(QStringView honorific); // 宛名(敬称), compared with
 // does (令和八年十二月二十日, the first year 元年); empty for an invalid date.
 enum class DateForm { Digits, Kanji };
 QString dateText(QDate date, DateForm form = DateForm::Digits);
+// The letter's date as its kind writes it: a 手紙 in full, a 年賀状 by its year and 元旦
+// (令和九年　元旦), the other cards by the year and the month (令和九年一月).
+QString dateText(const Letter &letter, DateForm form = DateForm::Digits);
 
 // The letter with what its 頭語 leaves out emptied (時候 and 初めの挨拶 under 前略, 急啓 and
 // 取り急ぎ申し上げます。), and a card's 頭語 and 結語, which it has none of (its 頭語 then

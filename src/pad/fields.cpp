@@ -89,7 +89,7 @@ struct Note {
 struct Field {
     const char16_t *group; // the box it starts; null: the box of the field before
     const char *name;
-    char16_t mnemonic;
+    char16_t mnemonic; // 0: none
     Kind kind;
     std::optional<Part> part; // none for the date and the envelope's kind
     phrases::Table entries = {};
@@ -190,6 +190,11 @@ bool leftOffACard(const Field &field)
     return field.part == Part::Opening || field.part == Part::Closing;
 }
 
+bool onlyOnAMourningCard(const Field &field)
+{
+    return field.part && letter::textPart(*field.part).kept == letter::Kept::Mourning;
+}
+
 QStringList pairWarnings()
 {
     QStringList warnings;
@@ -210,7 +215,16 @@ const Field fields[] = {
      &Editor::chooseSeasonEntry, {"seasonNote", &Editor::seasonNote, seasonNotes}, true},
     {nullptr, "greeting", u'G', Kind::Phrase, Part::Greeting, phrases::greetings, Rows::Phrase,
      nullptr, {"leftOut", &Editor::leftOutNote, leftOutNotes}, true},
-    {u"主文", "transition", u'K', Kind::Phrase, Part::Transition, phrases::transitions, Rows::Phrase,
+    // 喪中はがき's notice, shown for that card alone; no letter of the window is left for them.
+    {u"主文", "mourningRelation", 0, Kind::Line, Part::MourningRelation, {}, Rows::Phrase, nullptr,
+     {}, false, false},
+    {nullptr, "mourningName", 0, Kind::Line, Part::MourningName, {}, Rows::Phrase, nullptr, {},
+     false, false},
+    {nullptr, "mourningMonth", 0, Kind::Line, Part::MourningMonth, {}, Rows::Phrase, nullptr, {},
+     false, false},
+    {nullptr, "mourningAge", 0, Kind::Line, Part::MourningAge, {}, Rows::Phrase, nullptr, {},
+     false, false},
+    {nullptr, "transition", u'K', Kind::Phrase, Part::Transition, phrases::transitions, Rows::Phrase,
      nullptr, {}, false, false},
     {nullptr, "body", u'B', Kind::Text, Part::Body},
     {u"末文", "closingWords", u'M', Kind::Phrase, Part::ClosingWords, phrases::closingWords},
@@ -570,6 +584,7 @@ struct LetterFields::Built {
     QWidget *widget;
     QLabel *note;
     QLabel *cardNote = nullptr; // what a card's rules find; hidden for a letter
+    QFormLayout *form = nullptr;
 };
 
 LetterFields::LetterFields(letter::Editor &editor, QWidget *parent)
@@ -713,7 +728,8 @@ void LetterFields::build()
         // A field's label also names the field for a screen reader.
         widget->setAccessibleName(label);
         watch(widget);
-        auto *caption = new QLabel(label + QStringLiteral("(&") + field.mnemonic + u')');
+        auto *caption = new QLabel(
+            field.mnemonic ? label + QStringLiteral("(&") + field.mnemonic + u')' : label);
         caption->setBuddy(widget);
         captions << caption;
         if (row)
@@ -755,7 +771,7 @@ void LetterFields::build()
             cardNote->setVisible(false);
             form->addRow(QString(), cardNote);
         }
-        m_built.push_back({&field, widget, note, cardNote});
+        m_built.push_back({&field, widget, note, cardNote, form});
     }
     layout->addStretch(1);
     // One label column through all the groups, so the fields line up as one form.
@@ -841,7 +857,7 @@ void LetterFields::showLetter()
                 const QSignalBlocker blocker(date);
                 date->setDate(shown);
             }
-            m_dateText->setText(letter::dateText(l.date));
+            m_dateText->setText(letter::dateText(l));
             break;
         }
         }
@@ -851,6 +867,8 @@ void LetterFields::showLetter()
             built.widget->setEnabled(!leftOut);
         if (leftOffACard(field))
             built.widget->setEnabled(!card);
+        if (onlyOnAMourningCard(field))
+            built.form->setRowVisible(built.widget, l.kind == letter::Kind::Mourning);
         if (built.cardNote) {
             built.cardNote->setText(field.part ? m_editor.cardRulesNote(*field.part)
                                                : m_editor.cardSeasonNote());
