@@ -398,6 +398,19 @@ void addGreetings(QComboBox *box, const std::vector<const phrases::Greeting *> &
     }
 }
 
+// The rows of the greetings a field offers after the table's, or on a card in place of them.
+std::vector<phrases::Part> seasonalPartsOf(const Field &field, bool card)
+{
+    using P = phrases::Part;
+    if (field.part == Part::Season)
+        return {card ? P::CardOpening : P::Season};
+    if (field.part == Part::Greeting)
+        return card ? std::vector{P::Wellbeing, P::Thanks} : std::vector{P::Wellbeing};
+    if (field.part == Part::ClosingWords && card)
+        return {P::Closing};
+    return {};
+}
+
 // The line edit has a completer before it goes into the box, which would otherwise build one of
 // its own (for inline completion, which would type for the writer); it is taken off after.
 QComboBox *phraseField(QCompleter *none)
@@ -632,7 +645,8 @@ void LetterFields::build()
             QComboBox *box = phraseField(m_noCompleter);
             fillList(box, field);
             if (field.part == Part::Greeting)
-                addGreetings(box, m_seasonal->select({.part = phrases::Part::Wellbeing}));
+                addGreetings(box, m_seasonal->select({.part = phrases::Part::Wellbeing,
+                                                      .kind = letter::Kind::Letter}));
             connect(
                 box->lineEdit(), &QLineEdit::textEdited, this,
                 [this, part = *field.part](const QString &text) { m_editor.setText(part, text); });
@@ -822,12 +836,11 @@ void LetterFields::showLetter()
     const Letter &l = m_editor.letter();
     const bool leftOut = m_editor.preambleLeftOut();
     const bool card = m_editor.isCard();
+    showListsFor(int(l.kind), l.date);
     for (const Built &built : m_built) {
         const Field &field = *built.field;
         switch (field.kind) {
         case Kind::Phrase:
-            if (field.part == Part::Season)
-                showSeasonsOf(static_cast<QComboBox *>(built.widget), l.date);
             showPhrase(static_cast<QComboBox *>(built.widget), m_editor.text(*field.part));
             break;
         case Kind::Line:
@@ -878,20 +891,37 @@ void LetterFields::showLetter()
     }
 }
 
-// The 時候 of the letter's month and ten days after the table's, so the list opens on them.
-void LetterFields::showSeasonsOf(QComboBox *box, QDate date)
+// A letter's lists open with the table's rows, then 時候 of its month and ten days and the 安否;
+// a card's offer only the rows for its kind, which do not follow the date.
+void LetterFields::showListsFor(int kind, QDate date)
 {
+    const letter::Kind shownKind = letter::Kind(kind);
+    const bool card = letter::kindRow(shownKind).card;
     const std::optional<phrases::Period> period = phrases::periodOf(date);
-    const int shownFor = period ? date.month() * 8 + int(*period) : -1;
-    if (shownFor == m_seasonsShownFor)
+    const std::pair shown{kind, card || !period ? -1 : date.month() * 8 + int(*period)};
+    if (m_listsShownFor == shown)
         return;
-    m_seasonsShownFor = shownFor;
-    const int table = int(std::size(phrases::seasons));
-    while (box->count() > table)
-        box->removeItem(table);
-    if (period)
-        addGreetings(box, m_seasonal->select({.part = phrases::Part::Season,
-                                              .day = phrases::MonthDay{date.month(), date.day()}}));
+    m_listsShownFor = shown;
+    for (const Built &built : m_built) {
+        const Field &field = *built.field;
+        if (field.kind != Kind::Phrase || seasonalPartsOf(field, true).empty())
+            continue;
+        auto *box = static_cast<QComboBox *>(built.widget);
+        const QString text = box->currentText();
+        box->clear();
+        if (!card)
+            fillList(box, field);
+        for (const phrases::Part part : seasonalPartsOf(field, card)) {
+            phrases::Filter filter{.part = part, .kind = shownKind};
+            if (part == phrases::Part::Season) {
+                if (!period)
+                    continue;
+                filter.day = phrases::MonthDay{date.month(), date.day()};
+            }
+            addGreetings(box, m_seasonal->select(filter));
+        }
+        box->setEditText(text);
+    }
 }
 
 void LetterFields::focusFirstGap()

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QScrollArea>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -50,7 +52,7 @@ private:
     struct Built;
     void build();
     void watch(QWidget *widget);
-    void showSeasonsOf(QComboBox *box, QDate date);
+    void showListsFor(int kind, QDate date); // of letter::Kind
 
     letter::Editor &m_editor;
     std::vector<Built> m_built;
@@ -59,7 +61,8 @@ private:
     QWidget *m_body = nullptr;
     QCompleter *m_noCompleter = nullptr;
     std::unique_ptr<phrases::SeasonalPhrases> m_seasonal; // the greetings beyond the table's
-    int m_seasonsShownFor = 0;                            // month and ten days; -1: no date
+    // The kind, and the month and ten days 時候 was offered for (-1: none); none: not yet.
+    std::optional<std::pair<int, int>> m_listsShownFor;
 };
 
 } // namespace pad

@@ -91,7 +91,8 @@ void SeasonalTest::tablesLoadWhole()
     QSet<QString> files;
     for (const Greeting &row : phrases.rows())
         files << row.file;
-    QCOMPARE(files, (QSet<QString>{u"season.tsv"_s, u"courtesies.tsv"_s, u"occasions.tsv"_s}));
+    QCOMPARE(files, (QSet<QString>{u"season.tsv"_s, u"courtesies.tsv"_s, u"occasions.tsv"_s,
+                                   u"cards.tsv"_s}));
 }
 
 void SeasonalTest::badRowIsNamed_data()
