@@ -33,9 +33,15 @@ QList<Piece> piecesOf(const Letter &original, DateForm form)
 
     const QString opening = letter.opening.trimmed();
     const QString preamble = letter.season.trimmed() + letter.greeting.trimmed();
-    add(Role::Preamble, opening.isEmpty() || preamble.isEmpty()
-                            ? opening + preamble
-                            : opening + QChar(0x3000) + preamble);
+    if (kindRow(letter.kind).card) {
+        // A card's first line, its 賀詞 or お見舞い, stands alone.
+        add(Role::Preamble, letter.season.trimmed());
+        add(Role::Preamble, letter.greeting.trimmed());
+    } else {
+        add(Role::Preamble, opening.isEmpty() || preamble.isEmpty()
+                                ? opening + preamble
+                                : opening + QChar(0x3000) + preamble);
+    }
 
     // A 喪中はがき's notice opens its text, before anything the writer wrote there.
     for (QString &sentence : mourningNotice(letter, form))

@@ -78,7 +78,8 @@ QString transitionLead(QStringView transition);
 
 // The letter as it is pasted (letter/order.h gives the order), LF between lines:
 //   頭語　時候初めの挨拶     (時候 runs on into 初めの挨拶 as the table's phrases end in "、";
-//                            without 頭語 the line starts with 時候, without a blank)
+//                            without 頭語 the line starts with 時候, without a blank; a card,
+//                            which has no 頭語, sets 時候 and 初めの挨拶 a line each)
 //   　起語、first paragraph  (each further paragraph on its own line, after U+3000)
 //   　締めの言葉
 //   結語

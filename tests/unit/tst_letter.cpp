@@ -295,14 +295,14 @@ void LetterTest::aCardHasNoOpeningOrClosing_data()
     QTest::addColumn<QString>("opening");
     QTest::addColumn<QString>("text"); // plainText's first line
     for (const KindRow &row : kinds()) {
+        // A card's first line stands alone, 初めの挨拶 on the next.
         const QString first = row.card
-                                  ? u"師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s
+                                  ? u"師走の候、"_s
                                   : u"拝啓　師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s;
         QTest::newRow(qPrintable(row.name.toString())) << row.kind << u"拝啓"_s << first;
     }
     // A card's 頭語 is not written, so it leaves nothing out either.
-    QTest::newRow("年賀状 under 前略")
-        << Kind::NewYear << u"前略"_s << u"師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s;
+    QTest::newRow("年賀状 under 前略") << Kind::NewYear << u"前略"_s << u"師走の候、"_s;
     QTest::newRow("手紙 under 前略") << Kind::Letter << u"前略"_s << u"前略"_s;
 }
 
@@ -322,6 +322,8 @@ void LetterTest::aCardHasNoOpeningOrClosing()
     QCOMPARE(written.kind, kind);
     const QStringList lines = plainText(letter).split(u'\n');
     QCOMPARE(lines.first(), text);
+    if (card)
+        QCOMPARE(lines.value(1), letter.greeting);
     QCOMPARE(lines.contains(u"敬具"_s), !card);
 
     Editor editor([] { return writingDay; });
