@@ -6,6 +6,7 @@
 #include "padtest.h"
 #include "phrases/seasonal.h"
 #include "phrases/seasons.h"
+#include "typeset/typeset.h"
 
 #include <QFormLayout>
 #include <QJsonDocument>
@@ -202,6 +203,22 @@ private slots:
         QCOMPARE(items(box), asALetter);
         m_pad->editor().history()->undo();
         QCOMPARE(items(box), onTheCard);
+    }
+
+    // A name the face cannot set stops the notice's card from printing, as any part's would; on
+    // another kind the fields are not set, so they stop nothing.
+    void aNoticeTheFaceLacksIsRefused()
+    {
+        letter::Letter card;
+        card.kind = letter::Kind::Mourning;
+        card.mourning = {u"祖母"_s, u"花\uE000子"_s, u"10"_s, u"92"_s};
+        typeset::Settings settings;
+        settings.lines = 12;
+        settings.cells = 30;
+        QCOMPARE(typeset::layOut(card, settings).error,
+                 u"故人の名（mourning_name）のU+E000は、書体にない文字なので組めません。"_s);
+        card.kind = letter::Kind::NewYear;
+        QCOMPARE(typeset::layOut(card, settings).error, QString());
     }
 
     // A card's list does not follow the date; a letter's 時候 does again once it is one.
