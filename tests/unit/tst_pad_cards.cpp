@@ -141,6 +141,7 @@ private slots:
                             u"　本年10月に祖母　花子が92歳にて永眠いたしました\n"
                             u"\n"
                             u"令和9年11月"_s);
+        QCOMPARE(field<QLabel>("dateText")->text(), u"令和9年11月"_s); // as the card is dated
         const QJsonObject draft = QJsonDocument::fromJson(letter::toJson(editor.letter())).object();
         QCOMPARE(draft.value(u"mourning_age"_s).toString(), u"92"_s);
 
