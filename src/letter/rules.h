@@ -60,7 +60,8 @@ int honorificPositionOf(QStringView honorific); // 宛名(敬称), compared with
 enum class DateForm { Digits, Kanji };
 QString dateText(QDate date, DateForm form = DateForm::Digits);
 // The letter's date as its kind writes it: a 手紙 in full, a 年賀状 by its year and 元旦
-// (令和九年　元旦), the other cards by the year and the month (令和九年一月).
+// (令和九年　元旦; dated in December, the next year's), the other cards by the year and the
+// month (令和九年一月).
 QString dateText(const Letter &letter, DateForm form = DateForm::Digits);
 
 // The letter with what its 頭語 leaves out emptied (時候 and 初めの挨拶 under 前略, 急啓 and
