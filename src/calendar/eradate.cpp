@@ -6,6 +6,7 @@
 #include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <utility>
 
 namespace calendar {
 
@@ -21,22 +22,23 @@ struct EraParts {
     bool valid = false; // false for an invalid date or a date ICU cannot place
 };
 
+constexpr char16_t kanjiDigits[] = u"〇一二三四五六七八九";
+
 // 1 to 99 as 一 to 九十九; anything else digit by digit (〇 for 0), which no era's year reaches.
 QString kanjiNumber(int n)
 {
-    static constexpr char16_t digits[] = u"〇一二三四五六七八九";
     QString out;
     if (n <= 0 || n >= 100) {
         for (const QChar c : QString::number(n))
-            out += c >= u'0' && c <= u'9' ? QChar(digits[c.unicode() - u'0']) : c;
+            out += c >= u'0' && c <= u'9' ? QChar(kanjiDigits[c.unicode() - u'0']) : c;
         return out;
     }
     if (n >= 20)
-        out += QChar(digits[n / 10]);
+        out += QChar(kanjiDigits[n / 10]);
     if (n >= 10)
         out += u'十';
     if (n % 10)
-        out += QChar(digits[n % 10]);
+        out += QChar(kanjiDigits[n % 10]);
     return out;
 }
 
@@ -107,6 +109,41 @@ QString eraDate(QDate date)
         return {};
     return parts.era + QString::number(parts.year) + u'年' + QString::number(parts.month) + u'月' +
            QString::number(parts.day) + u'日';
+}
+
+QString eraDate(QDate date, Through through, bool kanji)
+{
+    const EraParts parts = eraParts(date);
+    if (!parts.valid)
+        return {};
+    QString text = parts.era;
+    if (kanji)
+        text += parts.year == 1 ? QStringLiteral("元") : kanjiNumber(parts.year);
+    else
+        text += QString::number(parts.year);
+    text += u'年';
+    if (through == Through::Month)
+        text += (kanji ? kanjiNumber(parts.month) : QString::number(parts.month)) + u'月';
+    return text;
+}
+
+QString kanjiNumeral(int n)
+{
+    if (n < 1 || n > 9999)
+        return kanjiNumber(n);
+    // 千, 百 and 十 stand alone for one of them: 百一, not 一百一.
+    static constexpr std::pair<int, char16_t> units[] = {{1000, u'千'}, {100, u'百'}, {10, u'十'}};
+    QString out;
+    for (const auto &[unit, name] : units) {
+        if (const int count = n / unit % 10; count > 0) {
+            if (count > 1)
+                out += QChar(kanjiDigits[count]);
+            out += QChar(name);
+        }
+    }
+    if (n % 10)
+        out += QChar(kanjiDigits[n % 10]);
+    return out;
 }
 
 QString eraDateInKanji(QDate date)

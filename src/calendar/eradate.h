@@ -14,4 +14,12 @@ QString eraDate(QDate date);
 // an era 元年. Empty where eraDate() is.
 QString eraDateInKanji(QDate date);
 
+// Only the era's year (令和9年 / 令和九年), or the year and the month (令和9年1月 / 令和九年一月),
+// as a card is dated. Empty where eraDate() is.
+enum class Through { Year, Month };
+QString eraDate(QDate date, Through through, bool kanji);
+
+// 1 to 9999 in kanji numerals, as a vertical page writes a count (九十二, 百一, 二千二十七).
+QString kanjiNumeral(int n);
+
 } // namespace calendar

@@ -301,7 +301,9 @@ QByteArray toJson(const Letter &letter)
     if (!letter.rules)
         object.insert(rulesKey, false);
     for (const TextPart &part : textParts)
-        if (part.kept == Kept::Always || !part.of(letter).isEmpty())
+        if (part.kept == Kept::Always ||
+            (!part.of(letter).isEmpty() &&
+             (part.kept != Kept::Mourning || letter.kind == Kind::Mourning)))
             object.insert(part.key, part.of(letter));
     if (!letter.recipient.joint.isEmpty()) {
         QJsonArray joint;
@@ -434,6 +436,9 @@ DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
         !readEnvelope(object, letter, error) || !readKind(object, letter, error) ||
         !readFlag(object, superiorKey, u"宛先が目上", letter.recipient.superior, error))
         return refused(error);
+    // What toJson() keeps: another kind's draft has no notice, whatever a hand added to it.
+    if (letter.kind != Kind::Mourning)
+        letter.mourning = {};
     const std::optional<QString> dateText = readText(object, dateKey, u"日付", error);
     if (!dateText)
         return refused(error);

@@ -38,6 +38,15 @@ struct Recipient {
     bool operator==(const Recipient &) const = default;
 };
 
+// What a 喪中はがき tells of the one who died, each as the writer typed it.
+struct Mourning {
+    QString relation; // 続柄: 祖母
+    QString name;     // 花子
+    QString month;    // the month of death: 10, 十月
+    QString age;      // 享年: 92, 九十二
+    bool operator==(const Mourning &) const = default;
+};
+
 struct Letter {
     QString opening;      // 頭語
     QString season;       // 時候
@@ -56,6 +65,7 @@ struct Letter {
     QString senderAddress;  // lines joined by LF
 
     Kind kind = Kind::Letter; // 手紙の種類: a card has no 頭語 or 結語
+    Mourning mourning;        // set only on a 喪中はがき
     Direction direction = Direction::Vertical;
     Paper paper = Paper::B5;
     bool rules = true; // 罫線: the rules between the lines, on the page and in the PDF

@@ -1,5 +1,7 @@
 #include "letter/order.h"
 
+#include "letter/mourning.h"
+
 namespace letter {
 
 Group groupOf(Role role)
@@ -31,9 +33,19 @@ QList<Piece> piecesOf(const Letter &original, DateForm form)
 
     const QString opening = letter.opening.trimmed();
     const QString preamble = letter.season.trimmed() + letter.greeting.trimmed();
-    add(Role::Preamble, opening.isEmpty() || preamble.isEmpty()
-                            ? opening + preamble
-                            : opening + QChar(0x3000) + preamble);
+    if (kindRow(letter.kind).card) {
+        // A card's first line, its 賀詞 or お見舞い, stands alone.
+        add(Role::Preamble, letter.season.trimmed());
+        add(Role::Preamble, letter.greeting.trimmed());
+    } else {
+        add(Role::Preamble, opening.isEmpty() || preamble.isEmpty()
+                                ? opening + preamble
+                                : opening + QChar(0x3000) + preamble);
+    }
+
+    // A 喪中はがき's notice opens its text, before anything the writer wrote there.
+    for (QString &sentence : mourningNotice(letter, form))
+        add(Role::Paragraph, std::move(sentence));
 
     // 起語 alone still makes a paragraph.
     QStringList body = paragraphsOf(letter.body);
@@ -49,7 +61,7 @@ QList<Piece> piecesOf(const Letter &original, DateForm form)
 
     add(Role::ClosingWords, letter.closingWords.trimmed());
     add(Role::Closing, letter.closing.trimmed());
-    add(Role::Date, dateText(letter.date, form));
+    add(Role::Date, dateText(letter, form));
     add(Role::Sender, letter.sender.trimmed());
     add(Role::Addressee, letter.recipient.name.trimmed() + letter.recipient.honorific.trimmed());
     for (QString &joint : jointNameLines(letter.recipient))

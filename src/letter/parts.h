@@ -31,6 +31,10 @@ enum class Part {
     SenderAddress,
     AddresseePostcode,
     SenderPostcode,
+    MourningRelation,
+    MourningName,
+    MourningMonth,
+    MourningAge,
 };
 
 enum class Kept {
@@ -38,6 +42,8 @@ enum class Kept {
     Filled, // written only when not empty, so a letter without it keeps the draft it had
     // As Filled, and held as the seven digits readPostcode() reads, never as typed.
     Postcode,
+    // As Filled, and only on a 喪中はがき: another kind's draft keeps none of its notice.
+    Mourning,
 };
 
 struct TextPart {
@@ -98,6 +104,14 @@ inline constexpr std::array textParts{
              Kept::Postcode, &detail::memberOf<&Letter::recipient, &Recipient::postcode>},
     TextPart{Part::SenderPostcode, QLatin1StringView("sender_postcode"), u"差出人の郵便番号",
              Kept::Postcode, &detail::memberOf<&Letter::senderPostcode>},
+    TextPart{Part::MourningRelation, QLatin1StringView("mourning_relation"), u"続柄",
+             Kept::Mourning, &detail::memberOf<&Letter::mourning, &Mourning::relation>},
+    TextPart{Part::MourningName, QLatin1StringView("mourning_name"), u"故人の名",
+             Kept::Mourning, &detail::memberOf<&Letter::mourning, &Mourning::name>},
+    TextPart{Part::MourningMonth, QLatin1StringView("mourning_month"), u"亡くなった月",
+             Kept::Mourning, &detail::memberOf<&Letter::mourning, &Mourning::month>},
+    TextPart{Part::MourningAge, QLatin1StringView("mourning_age"), u"享年",
+             Kept::Mourning, &detail::memberOf<&Letter::mourning, &Mourning::age>},
 };
 // clang-format on
 

@@ -172,6 +172,21 @@ QString dateText(QDate date, DateForm form)
     return form == DateForm::Kanji ? calendar::eraDateInKanji(date) : calendar::eraDate(date);
 }
 
+QString dateText(const Letter &letter, DateForm form)
+{
+    if (!kindRow(letter.kind).card)
+        return dateText(letter.date, form);
+    const bool kanji = form == DateForm::Kanji;
+    if (letter.kind != Kind::NewYear)
+        return calendar::eraDate(letter.date, calendar::Through::Month, kanji);
+    // Written in December, as most are, it greets the year to come.
+    const QDate day = letter.date.isValid() && letter.date.month() == 12
+                          ? QDate(letter.date.year() + 1, 1, 1)
+                          : letter.date;
+    const QString year = calendar::eraDate(day, calendar::Through::Year, kanji);
+    return year.isEmpty() ? year : year + QChar(0x3000) + QStringLiteral("元旦");
+}
+
 Letter asWritten(const Letter &letter)
 {
     Letter written = letter;

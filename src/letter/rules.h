@@ -59,6 +59,10 @@ int honorificPositionOf(QStringView honorific); // 宛名(敬称), compared with
 // does (令和八年十二月二十日, the first year 元年); empty for an invalid date.
 enum class DateForm { Digits, Kanji };
 QString dateText(QDate date, DateForm form = DateForm::Digits);
+// The letter's date as its kind writes it: a 手紙 in full, a 年賀状 by its year and 元旦
+// (令和九年　元旦; dated in December, the next year's), the other cards by the year and the
+// month (令和九年一月).
+QString dateText(const Letter &letter, DateForm form = DateForm::Digits);
 
 // The letter with what its 頭語 leaves out emptied (時候 and 初めの挨拶 under 前略, 急啓 and
 // 取り急ぎ申し上げます。), and a card's 頭語 and 結語, which it has none of (its 頭語 then
@@ -75,7 +79,8 @@ QString transitionLead(QStringView transition);
 
 // The letter as it is pasted (letter/order.h gives the order), LF between lines:
 //   頭語　時候初めの挨拶     (時候 runs on into 初めの挨拶 as the table's phrases end in "、";
-//                            without 頭語 the line starts with 時候, without a blank)
+//                            without 頭語 the line starts with 時候, without a blank; a card,
+//                            which has no 頭語, sets 時候 and 初めの挨拶 a line each)
 //   　起語、first paragraph  (each further paragraph on its own line, after U+3000)
 //   　締めの言葉
 //   結語

@@ -91,7 +91,7 @@ struct Note {
 struct Field {
     const char16_t *group; // the box it starts; null: the box of the field before
     const char *name;
-    char16_t mnemonic;
+    char16_t mnemonic; // 0: none
     Kind kind;
     std::optional<Part> part; // none for the date and the envelope's kind
     phrases::Table entries = {};
@@ -192,6 +192,11 @@ bool leftOffACard(const Field &field)
     return field.part == Part::Opening || field.part == Part::Closing;
 }
 
+bool onlyOnAMourningCard(const Field &field)
+{
+    return field.part && letter::textPart(*field.part).kept == letter::Kept::Mourning;
+}
+
 QStringList pairWarnings()
 {
     QStringList warnings;
@@ -212,7 +217,16 @@ const Field fields[] = {
      &Editor::chooseSeasonEntry, {"seasonNote", &Editor::seasonNote, seasonNotes}, true},
     {nullptr, "greeting", u'G', Kind::Phrase, Part::Greeting, phrases::greetings, Rows::Phrase,
      nullptr, {"leftOut", &Editor::leftOutNote, leftOutNotes}, true},
-    {u"主文", "transition", u'K', Kind::Phrase, Part::Transition, phrases::transitions, Rows::Phrase,
+    // 喪中はがき's notice, shown for that card alone; no letter of the window is left for them.
+    {u"主文", "mourningRelation", 0, Kind::Line, Part::MourningRelation, {}, Rows::Phrase, nullptr,
+     {}, false, false},
+    {nullptr, "mourningName", 0, Kind::Line, Part::MourningName, {}, Rows::Phrase, nullptr, {},
+     false, false},
+    {nullptr, "mourningMonth", 0, Kind::Line, Part::MourningMonth, {}, Rows::Phrase, nullptr, {},
+     false, false},
+    {nullptr, "mourningAge", 0, Kind::Line, Part::MourningAge, {}, Rows::Phrase, nullptr, {},
+     false, false},
+    {nullptr, "transition", u'K', Kind::Phrase, Part::Transition, phrases::transitions, Rows::Phrase,
      nullptr, {}, false, false},
     {nullptr, "body", u'B', Kind::Text, Part::Body},
     {u"末文", "closingWords", u'M', Kind::Phrase, Part::ClosingWords, phrases::closingWords},
@@ -416,6 +430,42 @@ protected:
     }
 };
 
+// The rows of the greetings a field offers after the table's, or on a card in place of them.
+std::vector<phrases::Part> seasonalPartsOf(const Field &field, bool card)
+{
+    using P = phrases::Part;
+    if (field.part == Part::Season)
+        return {card ? P::CardOpening : P::Season};
+    if (field.part == Part::Greeting)
+        return card ? std::vector{P::Wellbeing, P::Thanks} : std::vector{P::Wellbeing};
+    if (field.part == Part::ClosingWords && card)
+        return {P::Closing};
+    return {};
+}
+
+// A letter's list: the table's rows, then 時候 of the date's month and ten days or the 安否; a
+// card's: only the rows for its kind.
+void showList(QComboBox *box, const Field &field, letter::Kind kind, QDate date,
+              const phrases::SeasonalPhrases &seasonal)
+{
+    const bool card = letter::kindRow(kind).card;
+    const std::optional<phrases::Period> period = phrases::periodOf(date);
+    const QString text = box->currentText();
+    box->clear();
+    if (!card)
+        fillList(box, field);
+    for (const phrases::Part part : seasonalPartsOf(field, card)) {
+        phrases::Filter filter{.part = part, .kind = kind};
+        if (part == phrases::Part::Season) {
+            if (!period)
+                continue;
+            filter.day = phrases::MonthDay{date.month(), date.day()};
+        }
+        addGreetings(box, seasonal.select(filter));
+    }
+    box->setEditText(text);
+}
+
 // The line edit has a completer before it goes into the box, which would otherwise build one of
 // its own (for inline completion, which would type for the writer); it is taken off after.
 PhraseBox *phraseField(QCompleter *none)
@@ -602,6 +652,7 @@ struct LetterFields::Built {
     QWidget *widget;
     QLabel *note;
     QLabel *cardNote = nullptr; // what a card's rules find; hidden for a letter
+    QFormLayout *form = nullptr;
 };
 
 LetterFields::LetterFields(letter::Editor &editor, QWidget *parent)
@@ -647,12 +698,10 @@ void LetterFields::build()
         case Kind::Phrase: {
             PhraseBox *box = phraseField(m_noCompleter);
             fillList(box, field);
-            if (field.part == Part::Greeting)
-                box->fillLater = [this, box] {
-                    addGreetings(box, seasonal().select({.part = phrases::Part::Wellbeing}));
+            if (!seasonalPartsOf(field, true).empty())
+                box->fillLater = [this, box, &field] {
+                    showList(box, field, letter::Kind(m_listsKind), m_listsDate, seasonal());
                 };
-            else if (field.part == Part::Season)
-                box->fillLater = [this, box] { addSeasons(box); };
             connect(
                 box->lineEdit(), &QLineEdit::textEdited, this,
                 [this, part = *field.part](const QString &text) { m_editor.setText(part, text); });
@@ -748,7 +797,8 @@ void LetterFields::build()
         // A field's label also names the field for a screen reader.
         widget->setAccessibleName(label);
         watch(widget);
-        auto *caption = new QLabel(label + QStringLiteral("(&") + field.mnemonic + u')');
+        auto *caption = new QLabel(
+            field.mnemonic ? label + QStringLiteral("(&") + field.mnemonic + u')' : label);
         caption->setBuddy(widget);
         captions << caption;
         if (row)
@@ -790,7 +840,7 @@ void LetterFields::build()
             cardNote->setVisible(false);
             form->addRow(QString(), cardNote);
         }
-        m_built.push_back({&field, widget, note, cardNote});
+        m_built.push_back({&field, widget, note, cardNote, form});
     }
     layout->addStretch(1);
     // One label column through all the groups, so the fields line up as one form.
@@ -841,12 +891,11 @@ void LetterFields::showLetter()
     const Letter &l = m_editor.letter();
     const bool leftOut = m_editor.preambleLeftOut();
     const bool card = m_editor.isCard();
+    showListsFor(int(l.kind), l.date);
     for (const Built &built : m_built) {
         const Field &field = *built.field;
         switch (field.kind) {
         case Kind::Phrase:
-            if (field.part == Part::Season)
-                showSeasonsOf(static_cast<QComboBox *>(built.widget), l.date);
             showPhrase(static_cast<QComboBox *>(built.widget), m_editor.text(*field.part));
             break;
         case Kind::Line:
@@ -876,7 +925,7 @@ void LetterFields::showLetter()
                 const QSignalBlocker blocker(date);
                 date->setDate(shown);
             }
-            m_dateText->setText(letter::dateText(l.date));
+            m_dateText->setText(letter::dateText(l));
             break;
         }
         }
@@ -886,6 +935,8 @@ void LetterFields::showLetter()
             built.widget->setEnabled(!leftOut);
         if (leftOffACard(field))
             built.widget->setEnabled(!card);
+        if (onlyOnAMourningCard(field))
+            built.form->setRowVisible(built.widget, l.kind == letter::Kind::Mourning);
         if (built.cardNote) {
             built.cardNote->setText(field.part ? m_editor.cardRulesNote(*field.part)
                                                : m_editor.cardSeasonNote());
@@ -895,28 +946,27 @@ void LetterFields::showLetter()
     }
 }
 
-// The 時候 of the letter's month and ten days after the table's, so the list opens on them.
-void LetterFields::showSeasonsOf(QComboBox *box, QDate date)
+// A letter's lists open with the table's rows, then 時候 of its month and ten days and the 安否;
+// a card's offer only the rows for its kind, which do not follow the date.
+void LetterFields::showListsFor(int kind, QDate date)
 {
+    const letter::Kind shownKind = letter::Kind(kind);
+    const bool card = letter::kindRow(shownKind).card;
     const std::optional<phrases::Period> period = phrases::periodOf(date);
-    const int shownFor = period ? date.month() * 8 + int(*period) : -1;
-    if (shownFor == m_seasonsShownFor)
+    const std::pair shown{kind, card || !period ? -1 : date.month() * 8 + int(*period)};
+    if (m_listsShownFor == shown)
         return;
-    m_seasonsShownFor = shownFor;
-    m_seasonsDate = date;
-    if (static_cast<PhraseBox *>(box)->filled())
-        addSeasons(box);
-}
-
-void LetterFields::addSeasons(QComboBox *box)
-{
-    const int table = int(std::size(phrases::seasons));
-    while (box->count() > table)
-        box->removeItem(table);
-    if (m_seasonsShownFor > 0)
-        addGreetings(box, seasonal().select({.part = phrases::Part::Season,
-                                             .day = phrases::MonthDay{m_seasonsDate.month(),
-                                                                      m_seasonsDate.day()}}));
+    m_listsShownFor = shown;
+    m_listsKind = kind;
+    m_listsDate = date;
+    for (const Built &built : m_built) {
+        const Field &field = *built.field;
+        if (field.kind != Kind::Phrase || seasonalPartsOf(field, true).empty())
+            continue;
+        auto *box = static_cast<PhraseBox *>(built.widget);
+        if (box->filled()) // else its rows are made when the writer first reaches for it
+            showList(box, field, shownKind, date, seasonal());
+    }
 }
 
 const phrases::SeasonalPhrases &LetterFields::seasonal()

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QScrollArea>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -50,8 +52,7 @@ private:
     struct Built;
     void build();
     void watch(QWidget *widget);
-    void showSeasonsOf(QComboBox *box, QDate date);
-    void addSeasons(QComboBox *box);
+    void showListsFor(int kind, QDate date); // of letter::Kind
     const phrases::SeasonalPhrases &seasonal();
 
     letter::Editor &m_editor;
@@ -61,8 +62,10 @@ private:
     QWidget *m_body = nullptr;
     QCompleter *m_noCompleter = nullptr;
     std::unique_ptr<phrases::SeasonalPhrases> m_seasonal; // the greetings beyond the table's
-    int m_seasonsShownFor = 0;                            // month and ten days; -1: no date
-    QDate m_seasonsDate;
+    // The kind, and the month and ten days 時候 was offered for (-1: none); none: not yet.
+    std::optional<std::pair<int, int>> m_listsShownFor;
+    int m_listsKind = 0; // of letter::Kind
+    QDate m_listsDate;
 };
 
 } // namespace pad

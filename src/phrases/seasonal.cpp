@@ -18,8 +18,10 @@ namespace {
 // Each value by the name the tables write it in.
 template <typename E> using Names = std::pair<E, QStringView>;
 constexpr Names<Part> partNames[]{
-    {Part::Season, u"時候"},  {Part::Wellbeing, u"安否"},       {Part::Thanks, u"感謝"},
-    {Part::Closing, u"結び"}, {Part::BodyOpening, u"書き出し"}, {Part::BodyClosing, u"締めくくり"},
+    {Part::Season, u"時候"},          {Part::Wellbeing, u"安否"},
+    {Part::Thanks, u"感謝"},          {Part::Closing, u"結び"},
+    {Part::BodyOpening, u"書き出し"}, {Part::BodyClosing, u"締めくくり"},
+    {Part::CardOpening, u"挨拶"},
 };
 constexpr Names<Tone> toneNames[]{{Tone::Formal, u"漢語調"}, {Tone::Plain, u"口語調"}};
 constexpr Names<Recipient> recipientNames[]{
@@ -60,12 +62,13 @@ enum Column {
     ToneColumn,
     RecipientColumn,
     OccasionColumn,
+    CardsColumn,
     PhraseColumn,
     NoteColumn,
     ColumnCount
 };
-constexpr std::array<QStringView, ColumnCount> columnNames{u"部分", u"月",   u"旬", u"調子",
-                                                           u"相手", u"用件", u"文", u"説明"};
+constexpr std::array<QStringView, ColumnCount> columnNames{
+    u"部分", u"月", u"旬", u"調子", u"相手", u"用件", u"便り", u"文", u"説明"};
 constexpr std::array requiredColumns{PartColumn, ToneColumn, PhraseColumn, NoteColumn};
 
 int daysIn(int month)
@@ -102,6 +105,26 @@ unsigned periodsByName(QStringView text)
     return (*to << 1) - *from; // every bit from `from` up to `to`
 }
 
+constexpr unsigned bit(letter::Kind kind)
+{
+    return 1u << unsigned(kind);
+}
+
+// 「年賀状」, or cards joined by 「・」, each by the name the pad shows it by; 0 when one is no
+// card.
+unsigned cardsByName(QStringView text)
+{
+    unsigned cards = 0;
+    for (QStringView name : text.split(u'・')) {
+        const auto row = std::find_if(letter::kinds().begin(), letter::kinds().end(),
+                                      [&](const letter::KindRow &r) { return r.name == name; });
+        if (row == letter::kinds().end() || !row->card)
+            return 0;
+        cards |= bit(row->kind);
+    }
+    return cards;
+}
+
 bool endsWithAny(QStringView text, std::initializer_list<QStringView> ends)
 {
     for (QStringView end : ends)
@@ -123,6 +146,10 @@ QString phraseFault(const Greeting &row)
     for (QStringView twice : {u"、、", u"。。", u"、。", u"。、"})
         if (text.contains(twice))
             return u"句読点が重なっています"_s;
+    if (row.cards)
+        return text.contains(u'、') || text.contains(u'。')
+                   ? u"季節の便りの文は句読点を付けません"_s
+                   : QString();
     if (row.part != Part::Season)
         return text.endsWith(u'。')
                    ? QString()
@@ -316,6 +343,21 @@ void SeasonalPhrases::read(const QString &file, QByteArrayView utf8)
                 continue;
             }
         }
+        if (const QString text = cell(CardsColumn); !text.isEmpty()) {
+            row.cards = cardsByName(text);
+            if (row.cards == 0) {
+                bad(u"便りの「%1」は季節の便りの種類ではありません"_s.arg(text));
+                continue;
+            }
+            if (seasonal) {
+                bad(u"時候は手紙のものです。便りの初めの言葉は挨拶に書きます"_s);
+                continue;
+            }
+        }
+        if (row.part == Part::CardOpening && row.cards == 0) {
+            bad(u"挨拶には便りが要ります"_s);
+            continue;
+        }
         if (seasonal && row.recipient != Recipient::Any) {
             bad(u"時候は相手を選びません"_s);
             continue;
@@ -363,6 +405,9 @@ std::vector<const Greeting *> SeasonalPhrases::select(const Filter &filter) cons
             row.recipient != Recipient::Any)
             continue;
         if (filter.occasion && row.occasion != *filter.occasion)
+            continue;
+        if (filter.kind && (letter::kindRow(*filter.kind).card ? !(row.cards & bit(*filter.kind))
+                                                               : row.cards != 0))
             continue;
         if (filter.day && row.month != 0 &&
             (!period || row.month != filter.day->month || !(row.periods & *period)))

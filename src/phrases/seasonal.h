@@ -2,6 +2,8 @@
 // The pad's greetings beyond the letter map's windows: 時候 by month and ten-day period, 安否,
 // 感謝 and 結び by recipient, and the body's openings and closings by occasion. They are data
 // (data/phrases/*.tsv, compiled in as resources), read here into typed rows. QtCore only.
+#include "letter/cards.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
@@ -18,6 +20,7 @@ enum class Part {
     Closing,     // 結び: the last sentence before the 結語
     BodyOpening, // 書き出し: the body's first sentence for an occasion
     BodyClosing, // 締めくくり: the body's last sentence for an occasion
+    CardOpening, // 挨拶: a card's first line, its 賀詞 or お見舞いの言葉
 };
 
 enum class Tone {
@@ -72,6 +75,9 @@ struct Greeting {
     Tone tone = Tone::Formal;
     Recipient recipient = Recipient::Any;
     Occasion occasion = Occasion::None;
+    // The cards the row is for, as bits of 1 << letter::Kind: such a row takes no 句読点, as a
+    // card does not. None: a letter's row.
+    unsigned cards = 0;
     QString phrase;
     QString note; // for the note box
     QString file; // where it was read, for messages
@@ -92,6 +98,7 @@ struct Filter {
     std::optional<Tone> tone = {};
     std::optional<Recipient> recipient = {}; // also picks the rows for anyone
     std::optional<Occasion> occasion = {};
+    std::optional<letter::Kind> kind = {}; // a letter's rows, or the rows for that card
 };
 
 class SeasonalPhrases {

@@ -728,8 +728,7 @@ Page back(Document &doc, const Face &face, const letter::Letter &letter,
     }
     side.add(std::move(sender));
 
-    if (const QString date = letter::dateText(letter.date, letter::DateForm::Kanji);
-        !date.isEmpty()) {
+    if (const QString date = letter::dateText(letter, letter::DateForm::Kanji); !date.isEmpty()) {
         const qreal dateCell = cell * 0.9;
         const QRectF dateArea(QPointF(mm(edge), mm(dateTop)),
                               QPointF(mm(edge) + dateCell * pitch, height / 2 - mm(gap)));

@@ -396,7 +396,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
 
     const QString addressee =
         letter.recipient.name.trimmed() + letter.recipient.honorific.trimmed();
-    const QString date = letter::dateText(letter.date);
+    const QString date = letter::dateText(letter);
     doc.title =
         addressee.isEmpty() || date.isEmpty() ? addressee + date : addressee + QChar(0x3000) + date;
     doc.author = letter.sender.trimmed();
@@ -494,7 +494,9 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
 
     // Set all the same, so that the preview shows what is there.
     for (const letter::TextPart &part : letter::textParts)
-        if (doc.error.isEmpty() && part.kept == letter::Kept::Always)
+        if (doc.error.isEmpty() &&
+            (part.kept == letter::Kept::Always ||
+             (part.kept == letter::Kept::Mourning && letter.kind == letter::Kind::Mourning)))
             doc.error = missingFromFace(face, part.of(letter),
                                         part.name.toString() + u'（' + part.key + u'）');
 

@@ -57,11 +57,13 @@ class PadEnvelopeTest(PadStarts, OneDesktop):
         return any(all(t in read(p) for t in texts) for p in copies)
 
     def type_field(self, window, mnemonic, lines, held):
-        """Types `lines` (a Return between them) into the field of `mnemonic` until the recovery
-        copy, which trails the typing, holds `held`: xdotool now and then drops a character it
-        types through a borrowed key, so a field that missed one is typed again."""
+        """Types `lines` (a Return between them) into the field of `mnemonic` (or reached by a
+        tuple of keys) until the recovery copy, which trails the typing, holds `held`: xdotool
+        now and then drops a character it types through a borrowed key, so a field that missed
+        one is typed again."""
+        reach = (mnemonic,) if isinstance(mnemonic, str) else mnemonic
         for _ in range(3):
-            self.d.key(window, mnemonic, "ctrl+a", "BackSpace")
+            self.d.key(window, *reach, "ctrl+a", "BackSpace")
             for i, line in enumerate(lines):
                 if i:
                     self.d.key(window, "Return")

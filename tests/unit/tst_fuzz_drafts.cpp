@@ -155,6 +155,11 @@ public:
         if (chance(30))
             for (qsizetype i = 1 + below(maxJointNames); i > 0; --i)
                 l.recipient.joint.append({text(1 + below(4)), chance(50) ? u"様"_s : QString()});
+        // Only a 喪中はがき's draft keeps its notice.
+        if (chance(20))
+            l.kind = Kind::Mourning;
+        else
+            l.mourning = {};
         return l;
     }
 
@@ -185,6 +190,8 @@ public:
             members.append({key, string(value)});
         }
         members.append({"date", dateValue(l.date)});
+        if (l.kind == Kind::Mourning)
+            members.append({"kind", string(u"mourning"_s)});
         if (l.direction != Direction::Vertical || chance(60))
             members.append(
                 {"layout",

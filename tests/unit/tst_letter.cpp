@@ -2,6 +2,7 @@
 #include "letter/draft.h"
 #include "letter/editor.h"
 #include "letter/jsonstrict.h"
+#include "letter/mourning.h"
 #include "letter/order.h"
 #include "letter/parts.h"
 #include "letter/rules.h"
@@ -114,6 +115,12 @@ private slots:
     void honorificDropsTheBlanks();
     void dateTextIsTheDateWindows_data();
     void dateTextIsTheDateWindows();
+    void aCardIsDatedByItsKind_data();
+    void aCardIsDatedByItsKind();
+    void mourningNoticeFromItsFields_data();
+    void mourningNoticeFromItsFields();
+    void mourningNoticeOpensTheText();
+    void mourningKeysOnlyOnAMourningCard();
     void plainTextJoins_data();
     void plainTextJoins();
     void piecesInLetterOrder();
@@ -288,14 +295,14 @@ void LetterTest::aCardHasNoOpeningOrClosing_data()
     QTest::addColumn<QString>("opening");
     QTest::addColumn<QString>("text"); // plainText's first line
     for (const KindRow &row : kinds()) {
+        // A card's first line stands alone, 初めの挨拶 on the next.
         const QString first = row.card
-                                  ? u"師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s
+                                  ? u"師走の候、"_s
                                   : u"拝啓　師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s;
         QTest::newRow(qPrintable(row.name.toString())) << row.kind << u"拝啓"_s << first;
     }
     // A card's 頭語 is not written, so it leaves nothing out either.
-    QTest::newRow("年賀状 under 前略")
-        << Kind::NewYear << u"前略"_s << u"師走の候、時下益々ご清祥のこととお慶び申し上げます。"_s;
+    QTest::newRow("年賀状 under 前略") << Kind::NewYear << u"前略"_s << u"師走の候、"_s;
     QTest::newRow("手紙 under 前略") << Kind::Letter << u"前略"_s << u"前略"_s;
 }
 
@@ -315,6 +322,8 @@ void LetterTest::aCardHasNoOpeningOrClosing()
     QCOMPARE(written.kind, kind);
     const QStringList lines = plainText(letter).split(u'\n');
     QCOMPARE(lines.first(), text);
+    if (card)
+        QCOMPARE(lines.value(1), letter.greeting);
     QCOMPARE(lines.contains(u"敬具"_s), !card);
 
     Editor editor([] { return writingDay; });
@@ -444,6 +453,156 @@ void LetterTest::dateTextIsTheDateWindows()
     QFETCH(QDate, date);
     QFETCH(QString, text);
     QCOMPARE(dateText(date), text);
+}
+
+void LetterTest::aCardIsDatedByItsKind_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("kanji");
+    // clang-format off
+    QTest::newRow("手紙 in full")        << Kind::Letter << QDate(2027, 1, 1) << u"令和9年1月1日"_s << u"令和九年一月一日"_s;
+    QTest::newRow("年賀状 on 元旦")      << Kind::NewYear << QDate(2027, 1, 1) << u"令和9年　元旦"_s << u"令和九年　元旦"_s;
+    QTest::newRow("年賀状 of 1月5日")    << Kind::NewYear << QDate(2027, 1, 5) << u"令和9年　元旦"_s << u"令和九年　元旦"_s;
+    QTest::newRow("年賀状 written in December") << Kind::NewYear << QDate(2026, 12, 20) << u"令和9年　元旦"_s << u"令和九年　元旦"_s;
+    QTest::newRow("年賀状 for an era's last 元旦") << Kind::NewYear << QDate(2018, 12, 25) << u"平成31年　元旦"_s << u"平成三十一年　元旦"_s;
+    QTest::newRow("年賀状 out of season")  << Kind::NewYear << QDate(2027, 3, 3) << u"令和9年　元旦"_s << u"令和九年　元旦"_s;
+    QTest::newRow("喪中はがき in December") << Kind::Mourning << QDate(2026, 12, 1) << u"令和8年12月"_s << u"令和八年十二月"_s;
+    QTest::newRow("年賀状 in 元年")      << Kind::NewYear << QDate(2019, 5, 1) << u"令和1年　元旦"_s << u"令和元年　元旦"_s;
+    QTest::newRow("喪中はがき")          << Kind::Mourning << QDate(2027, 11, 20) << u"令和9年11月"_s << u"令和九年十一月"_s;
+    QTest::newRow("寒中見舞い")          << Kind::MidWinter << QDate(2027, 1, 15) << u"令和9年1月"_s << u"令和九年一月"_s;
+    QTest::newRow("暑中見舞い in 平成")  << Kind::MidSummer << QDate(2018, 7, 20) << u"平成30年7月"_s << u"平成三十年七月"_s;
+    QTest::newRow("残暑見舞い, era's eve") << Kind::LateSummer << QDate(2019, 4, 30) << u"平成31年4月"_s << u"平成三十一年四月"_s;
+    QTest::newRow("a card without a date") << Kind::LateWinter << QDate() << QString() << QString();
+    QTest::newRow("年賀状 without a date") << Kind::NewYear << QDate() << QString() << QString();
+    // clang-format on
+}
+
+// The page, the PDF and the plain text all take the date from here.
+void LetterTest::aCardIsDatedByItsKind()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QDate, date);
+    QFETCH(QString, digits);
+    QFETCH(QString, kanji);
+    Letter letter;
+    letter.kind = kind;
+    letter.date = date;
+    QCOMPARE(dateText(letter), digits);
+    QCOMPARE(dateText(letter, DateForm::Kanji), kanji);
+    const QList<Piece> pieces = piecesOf(letter, DateForm::Kanji);
+    const auto dated = std::find_if(pieces.begin(), pieces.end(),
+                                    [](const Piece &piece) { return piece.role == Role::Date; });
+    QCOMPARE(dated == pieces.end() ? QString() : dated->text, kanji);
+    QCOMPARE(plainText(letter).contains(digits), true);
+}
+
+void LetterTest::mourningNoticeFromItsFields_data()
+{
+    QTest::addColumn<QStringList>("fields"); // 続柄, 名前, 月, 享年
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QStringList>("notice");
+    const QString declining = u"喪中につき年末年始のご挨拶を謹んでご遠慮申し上げます"_s;
+    // clang-format off
+    QTest::newRow("all, vertical")      << QStringList{u"祖母"_s, u"花子"_s, u"10"_s, u"92"_s} << true
+                                        << QStringList{declining, u"本年十月に祖母　花子が九十二歳にて永眠いたしました"_s};
+    QTest::newRow("all, horizontal")    << QStringList{u"祖母"_s, u"花子"_s, u"10"_s, u"92"_s} << false
+                                        << QStringList{declining, u"本年10月に祖母　花子が92歳にて永眠いたしました"_s};
+    QTest::newRow("full-width digits")  << QStringList{u"父"_s, u"一郎"_s, u"１１"_s, u"１０１"_s} << true
+                                        << QStringList{declining, u"本年十一月に父　一郎が百一歳にて永眠いたしました"_s};
+    QTest::newRow("kanji as typed")     << QStringList{u"祖父"_s, u"太郎"_s, u"三月"_s, u"享年八十八"_s} << true
+                                        << QStringList{declining, u"本年三月に祖父　太郎が八十八歳にて永眠いたしました"_s};
+    QTest::newRow("歳 typed too")       << QStringList{u"母"_s, u"和子"_s, u"5月"_s, u"110歳"_s} << true
+                                        << QStringList{declining, u"本年五月に母　和子が百十歳にて永眠いたしました"_s};
+    QTest::newRow("a thousand and more") << QStringList{u"祖母"_s, u"花子"_s, u""_s, u"1203"_s} << true
+                                        << QStringList{declining, u"本年祖母　花子が千二百三歳にて永眠いたしました"_s};
+    QTest::newRow("no month")           << QStringList{u"祖母"_s, u"花子"_s, u""_s, u"92"_s} << false
+                                        << QStringList{declining, u"本年祖母　花子が92歳にて永眠いたしました"_s};
+    QTest::newRow("no age")             << QStringList{u"祖母"_s, u"花子"_s, u"10"_s, u""_s} << false
+                                        << QStringList{declining, u"本年10月に祖母　花子が永眠いたしました"_s};
+    QTest::newRow("the name alone")     << QStringList{u""_s, u"山田　花子"_s, u""_s, u""_s} << false
+                                        << QStringList{declining, u"本年山田　花子が永眠いたしました"_s};
+    QTest::newRow("blanks around")      << QStringList{u"　祖母 "_s, u" 花子　"_s, u" 10 "_s, u"　92"_s} << false
+                                        << QStringList{declining, u"本年10月に祖母　花子が92歳にて永眠いたしました"_s};
+    QTest::newRow("no one named")       << QStringList{u""_s, u""_s, u"10"_s, u"92"_s} << false
+                                        << QStringList{declining};
+    QTest::newRow("nothing filled")     << QStringList{u""_s, u" "_s, u""_s, u""_s} << true << QStringList{};
+    // clang-format on
+}
+
+void LetterTest::mourningNoticeFromItsFields()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(bool, vertical);
+    QFETCH(QStringList, notice);
+    Letter letter;
+    letter.kind = Kind::Mourning;
+    letter.mourning = {fields[0], fields[1], fields[2], fields[3]};
+    const DateForm form = vertical ? DateForm::Kanji : DateForm::Digits;
+    QCOMPARE(mourningNotice(letter, form), notice);
+    for (const QString &sentence : notice)
+        QVERIFY2(check(sentence, {.kind = Kind::Mourning}).isEmpty(), qPrintable(sentence));
+    // Another kind keeps the fields and sets none of them.
+    letter.kind = Kind::MidWinter;
+    QCOMPARE(mourningNotice(letter, form), QStringList());
+}
+
+// Where a card's 本文 opens: after what the writer put before it, before 起語 and 本文.
+void LetterTest::mourningNoticeOpensTheText()
+{
+    Letter letter;
+    letter.kind = Kind::Mourning;
+    letter.season = u"喪中お見舞い"_s;
+    letter.transition = u"なお"_s;
+    letter.body = u"本年中に賜りましたご厚情に深く感謝申し上げます"_s;
+    letter.mourning = {u"祖母"_s, u"花子"_s, u"10"_s, u"92"_s};
+    letter.date = QDate(2027, 11, 20);
+    QCOMPARE(plainText(letter), u"喪中お見舞い\n"
+                                u"　喪中につき年末年始のご挨拶を謹んでご遠慮申し上げます\n"
+                                u"　本年10月に祖母　花子が92歳にて永眠いたしました\n"
+                                u"　なお　本年中に賜りましたご厚情に深く感謝申し上げます\n"
+                                u"\n"
+                                u"令和9年11月"_s);
+}
+
+// Written only for a 喪中はがき and only when filled; read strictly, and only for one.
+void LetterTest::mourningKeysOnlyOnAMourningCard()
+{
+    const QStringList keys{u"mourning_relation"_s, u"mourning_name"_s, u"mourning_month"_s,
+                           u"mourning_age"_s};
+    Letter letter;
+    letter.kind = Kind::Mourning;
+    letter.mourning = {u"祖母"_s, u"花子"_s, u"十月"_s, u""_s};
+    const QJsonObject written = QJsonDocument::fromJson(toJson(letter)).object();
+    QCOMPARE(written.value(keys[0]).toString(), u"祖母"_s);
+    QCOMPARE(written.value(keys[2]).toString(), u"十月"_s);
+    QVERIFY(!written.contains(keys[3])); // empty
+    const DraftRead read = fromJson(toJson(letter));
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QCOMPARE(read.letter->mourning, letter.mourning);
+
+    for (const KindRow &row : kinds()) {
+        if (row.kind == Kind::Mourning)
+            continue;
+        letter.kind = row.kind;
+        const QJsonObject other = QJsonDocument::fromJson(toJson(letter)).object();
+        for (const QString &key : keys)
+            QVERIFY2(!other.contains(key), qPrintable(row.name.toString() + key));
+    }
+    // A hand-written key on another kind is not kept, and would not be written back.
+    QJsonObject hand = written;
+    hand.remove(u"kind"_s);
+    const DraftRead plain = fromJson(QJsonDocument(hand).toJson());
+    QVERIFY2(plain.letter, qPrintable(plain.error));
+    QCOMPARE(plain.letter->mourning, Mourning());
+    for (const QString &key : keys) {
+        QJsonObject bad = written;
+        bad.insert(key, 92);
+        const DraftRead refused = fromJson(QJsonDocument(bad).toJson());
+        QVERIFY(!refused.letter);
+        QVERIFY2(refused.error.contains(key), qPrintable(refused.error));
+    }
 }
 
 void LetterTest::plainTextJoins_data()

@@ -441,7 +441,8 @@ private slots:
         QVERIFY(box->count() > table);
         const phrases::SeasonalPhrases seasonal = phrases::SeasonalPhrases::fromResources();
         QStringList expected;
-        for (const phrases::Greeting *row : seasonal.select({.part = phrases::Part::Wellbeing}))
+        for (const phrases::Greeting *row :
+             seasonal.select({.part = phrases::Part::Wellbeing, .kind = letter::Kind::Letter}))
             if (std::ranges::none_of(phrases::greetings, [row](const phrases::Entry &e) {
                     return e.phrase == row->phrase;
                 }))

@@ -99,9 +99,12 @@ private slots:
         }
         const QStringList expected =
             season
-                ? beyondTheTable({.part = phrases::Part::Season, .day = phrases::MonthDay{3, 25}},
+                ? beyondTheTable({.part = phrases::Part::Season,
+                                  .day = phrases::MonthDay{3, 25},
+                                  .kind = letter::Kind::Letter},
                                  phrases::seasons)
-                : beyondTheTable({.part = phrases::Part::Wellbeing}, phrases::greetings);
+                : beyondTheTable({.part = phrases::Part::Wellbeing, .kind = letter::Kind::Letter},
+                                 phrases::greetings);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(offered(box, table), expected);
 
@@ -110,9 +113,10 @@ private slots:
         box->hidePopup();
         if (season) {
             date->setDate(QDate(2027, 1, 5));
-            QCOMPARE(offered(box, table),
-                     beyondTheTable({.part = phrases::Part::Season, .day = phrases::MonthDay{1, 5}},
-                                    phrases::seasons));
+            QCOMPARE(offered(box, table), beyondTheTable({.part = phrases::Part::Season,
+                                                          .day = phrases::MonthDay{1, 5},
+                                                          .kind = letter::Kind::Letter},
+                                                         phrases::seasons));
         } else {
             QCOMPARE(offered(box, table), expected);
         }

@@ -220,7 +220,9 @@ private slots:
     {
         using namespace letter;
         Editor &editor = m_pad->editor();
-        editor.load(Letter());
+        Letter mourning; // the one kind whose draft keeps every part
+        mourning.kind = Kind::Mourning;
+        editor.load(mourning);
         // The part's own name, so that two rows holding one member would show.
         const auto typed = [](const TextPart &part) {
             return part.kept == Kept::Postcode
@@ -255,7 +257,7 @@ private slots:
                 QCOMPARE(editor.text(before.part), typed(before));
             }
         }
-        QCOMPARE(editor.letter(), Letter());
+        QCOMPARE(editor.letter(), mourning);
         // Filled parts are written only when filled.
         const QJsonObject empty = QJsonDocument::fromJson(toJson(Letter())).object();
         for (const TextPart &part : textParts)

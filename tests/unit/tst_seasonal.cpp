@@ -17,6 +17,7 @@ Q_DECLARE_METATYPE(phrases::Part)
 Q_DECLARE_METATYPE(phrases::Recipient)
 Q_DECLARE_METATYPE(phrases::Occasion)
 Q_DECLARE_METATYPE(phrases::Filter)
+Q_DECLARE_METATYPE(letter::Kind)
 
 namespace {
 
@@ -34,6 +35,15 @@ QByteArray table(const QList<QByteArray> &rows)
     QByteArray text =
         u"# 部分・月・旬・調子・相手・用件・文・説明\n部分\t月\t旬\t調子\t相手\t用件\t文\t説明\n"_s
             .toUtf8();
+    for (const QByteArray &row : rows)
+        text += row + '\n';
+    return text;
+}
+
+// A table of a card's rows, its header on line 2.
+QByteArray cardTable(const QList<QByteArray> &rows)
+{
+    QByteArray text = u"# 季節の便り\n部分\t便り\t調子\t相手\t文\t説明\n"_s.toUtf8();
     for (const QByteArray &row : rows)
         text += row + '\n';
     return text;
@@ -82,6 +92,12 @@ private slots:
     void everyOccasionOpensAndCloses_data();
     void everyOccasionOpensAndCloses();
     void noneOfTheLetterMapsPhrases();
+    void badCardRowIsNamed_data();
+    void badCardRowIsNamed();
+    void selectByKind_data();
+    void selectByKind();
+    void everyCardHasItsOwnRows_data();
+    void everyCardHasItsOwnRows();
 };
 
 void SeasonalTest::tablesLoadWhole()
@@ -91,7 +107,8 @@ void SeasonalTest::tablesLoadWhole()
     QSet<QString> files;
     for (const Greeting &row : phrases.rows())
         files << row.file;
-    QCOMPARE(files, (QSet<QString>{u"season.tsv"_s, u"courtesies.tsv"_s, u"occasions.tsv"_s}));
+    QCOMPARE(files, (QSet<QString>{u"season.tsv"_s, u"courtesies.tsv"_s, u"occasions.tsv"_s,
+                                   u"cards.tsv"_s}));
 }
 
 void SeasonalTest::badRowIsNamed_data()
@@ -349,6 +366,103 @@ void SeasonalTest::noneOfTheLetterMapsPhrases()
         QVERIFY2(!mapped.contains(words(row.phrase)),
                  qPrintable(u"%1:%2: %3 (%4)"_s.arg(row.file).arg(row.line).arg(
                      row.phrase, mapped.value(words(row.phrase)))));
+}
+
+void SeasonalTest::badCardRowIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("手紙 is no card")       << row(u"結び\t手紙\t口語調\t共通\tではまた\t説明") << u"便りの「手紙」"_s;
+    QTest::newRow("unknown card")          << row(u"結び\t年始状\t口語調\t共通\tではまた\t説明") << u"便りの「年始状」"_s;
+    QTest::newRow("one card of two wrong") << row(u"結び\t暑中見舞い・夏見舞い\t口語調\t共通\tではまた\t説明") << u"便りの「暑中見舞い・夏見舞い」"_s;
+    QTest::newRow("a card's 。")           << row(u"結び\t年賀状\t口語調\t共通\tではまた。\t説明") << u"句読点を付けません"_s;
+    QTest::newRow("a card's 、")           << row(u"安否\t暑中見舞い\t口語調\t共通\t暑いですが、お元気ですか\t説明") << u"句読点を付けません"_s;
+    QTest::newRow("挨拶 for no card")      << row(u"挨拶\t\t漢語調\t共通\t謹賀新年\t説明") << u"挨拶には便り"_s;
+    QTest::newRow("the same as a row before") << row(u"挨拶\t寒中見舞い\t漢語調\t共通\t試し\t説明") << u"3行目と同じ"_s;
+    // clang-format on
+}
+
+// As a letter's rows: the bad one named and left out, the good ones kept.
+void SeasonalTest::badCardRowIsNamed()
+{
+    QFETCH(QByteArray, bad);
+    QFETCH(QString, reason);
+    SeasonalPhrases phrases;
+    phrases.read(u"試し.tsv"_s,
+                 cardTable({row(u"挨拶\t年賀状\t漢語調\t共通\t試し\t説明一"), bad,
+                            row(u"結び\t喪中はがき\t口語調\t共通\t試しまで\t説明二")}));
+    QCOMPARE(phrases.badRows().size(), 1u);
+    QCOMPARE(phrases.badRows().front().line, 4);
+    QVERIFY2(phrases.badRows().front().reason.contains(reason),
+             qPrintable(phrases.badRows().front().reason));
+    QCOMPARE(phrases.rows().size(), 2u);
+}
+
+void SeasonalTest::selectByKind_data()
+{
+    QTest::addColumn<letter::Kind>("kind");
+    QTest::addColumn<QList<int>>("lines"); // of the table below
+    QTest::newRow("a letter's") << letter::Kind::Letter << QList<int>{3};
+    QTest::newRow("年賀状") << letter::Kind::NewYear << QList<int>{4, 6};
+    QTest::newRow("暑中見舞い") << letter::Kind::MidSummer << QList<int>{5, 6};
+    QTest::newRow("残暑見舞い") << letter::Kind::LateSummer << QList<int>{6};
+    QTest::newRow("喪中はがき: none") << letter::Kind::Mourning << QList<int>{};
+}
+
+// A card is offered only its own rows, a letter none of them.
+void SeasonalTest::selectByKind()
+{
+    QFETCH(letter::Kind, kind);
+    QFETCH(QList<int>, lines);
+    SeasonalPhrases phrases;
+    phrases.read(u"試し.tsv"_s,
+                 cardTable({
+                     row(u"結び\t\t口語調\t共通\tではまたお会いしましょう。\t3"),
+                     row(u"挨拶\t年賀状\t漢語調\t共通\t謹賀新年\t4"),
+                     row(u"挨拶\t暑中見舞い\t口語調\t共通\t暑中お見舞い申し上げます\t5"),
+                     row(u"結び\t年賀状・暑中見舞い・残暑見舞い\t口語調\t共通\tお元気で\t6"),
+                 }));
+    QVERIFY2(phrases.badRows().empty(), qPrintable(described(phrases.badRows())));
+    QCOMPARE(::lines(phrases.select({.kind = kind})), lines);
+    QCOMPARE(phrases.select({}).size(), 4u); // no kind: every row
+}
+
+void SeasonalTest::everyCardHasItsOwnRows_data()
+{
+    QTest::addColumn<letter::Kind>("kind");
+    for (const letter::KindRow &row : letter::kinds())
+        if (row.card)
+            QTest::newRow(qPrintable(row.name.toString())) << row.kind;
+}
+
+// What the pad offers a card: its own first line (none for a 喪中はがき, which opens with its
+// notice), a closing, and nothing the card's own rules would find fault with, so nothing
+// celebratory on a 喪中はがき.
+void SeasonalTest::everyCardHasItsOwnRows()
+{
+    QFETCH(letter::Kind, kind);
+    const SeasonalPhrases phrases = SeasonalPhrases::fromResources();
+    const auto offered = phrases.select({.kind = kind});
+    QVERIFY(!offered.empty());
+    QCOMPARE(phrases.select({.part = Part::CardOpening, .kind = kind}).empty(),
+             kind == letter::Kind::Mourning);
+    QVERIFY(!phrases.select({.part = Part::Closing, .kind = kind}).empty());
+    for (const Greeting *row : offered) {
+        QVERIFY(row->cards & (1u << unsigned(kind)));
+        const auto found = letter::check(row->phrase, {.kind = kind});
+        QVERIFY2(found.isEmpty(), qPrintable(row->phrase + u": "_s + found.value(0).note));
+        if (kind == letter::Kind::Mourning)
+            for (QStringView word : {u"賀", u"慶", u"祝", u"おめでと", u"迎春"})
+                QVERIFY2(!row->phrase.contains(word), qPrintable(row->phrase));
+    }
+    if (kind == letter::Kind::NewYear) {
+        // A 賀詞 for anyone, a superior included.
+        const auto openings = phrases.select(
+            {.part = Part::CardOpening, .recipient = Recipient::Superior, .kind = kind});
+        QVERIFY(std::any_of(openings.begin(), openings.end(),
+                            [](const Greeting *row) { return row->phrase == u"謹賀新年"_s; }));
+    }
 }
 
 QTEST_GUILESS_MAIN(SeasonalTest)
