@@ -167,9 +167,14 @@ Season seasonOf(Kind kind, int year)
     return {};
 }
 
+int greetedYear(Kind kind, QDate date)
+{
+    return date.year() + (kind == Kind::NewYear && date.month() == 12 ? 1 : 0);
+}
+
 QString seasonNote(Kind kind, QDate date)
 {
-    if (!date.isValid())
+    if (!date.isValid() || greetedYear(kind, date) != date.year())
         return {};
     const Season season = seasonOf(kind, date.year());
     if (!season.first.isValid() || season.contains(date))

@@ -42,7 +42,11 @@ Season seasonOf(Kind kind, int year);
 
 // What the date field says for a card dated outside its season, naming the days; empty when
 // the date is inside, or for a letter, or without a date.
+// A 年賀状 dated in December, as most are written, is dated 元旦 and greets the year to come.
 QString seasonNote(Kind kind, QDate date);
+
+// The year a card greets: its date's, but for a 年賀状 written in December the next.
+int greetedYear(Kind kind, QDate date);
 
 // Who a card goes to, for the 賀詞 rule: one or two characters (寿, 賀正, 迎春 …) are not for a
 // superior.

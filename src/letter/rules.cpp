@@ -179,10 +179,9 @@ QString dateText(const Letter &letter, DateForm form)
     const bool kanji = form == DateForm::Kanji;
     if (letter.kind != Kind::NewYear)
         return calendar::eraDate(letter.date, calendar::Through::Month, kanji);
-    // Written in December, as most are, it greets the year to come.
-    const QDate day = letter.date.isValid() && letter.date.month() == 12
-                          ? QDate(letter.date.year() + 1, 1, 1)
-                          : letter.date;
+    // The era of that 元旦 itself: a card of 2019 greets 平成 whenever it was written.
+    const QDate day =
+        letter.date.isValid() ? QDate(greetedYear(letter.kind, letter.date), 1, 1) : letter.date;
     const QString year = calendar::eraDate(day, calendar::Through::Year, kanji);
     return year.isEmpty() ? year : year + QChar(0x3000) + QStringLiteral("元旦");
 }

@@ -80,7 +80,7 @@ QString superiorRefusal(const letter::Letter &letter)
 
 Card cardOf(const letter::Letter &letter, QDate today)
 {
-    return {letter.kind, letter.date.isValid() ? letter.date.year() : today.year()};
+    return {letter.kind, greetedYear(letter.kind, letter.date.isValid() ? letter.date : today)};
 }
 
 addressbook::Kind historyKind(letter::Kind kind)

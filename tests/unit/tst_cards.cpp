@@ -66,6 +66,10 @@ void CardsTest::seasonNoteNamesTheDays()
              u"寒中見舞いの時期は1月8日から2月3日までです。"_s);
     QCOMPARE(letter::seasonNote(Kind::Letter, QDate(2026, 2, 10)), QString());
     QCOMPARE(letter::seasonNote(Kind::NewYear, QDate()), QString());
+    // Written in December, it is dated 元旦; earlier, it is early.
+    QCOMPARE(letter::seasonNote(Kind::NewYear, QDate(2026, 12, 20)), QString());
+    QCOMPARE(letter::seasonNote(Kind::NewYear, QDate(2026, 11, 30)),
+             u"年賀状の時期は1月1日から1月7日までです。"_s);
 }
 
 void CardsTest::kindsRoundTripThroughTheDraft()

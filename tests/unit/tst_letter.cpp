@@ -469,7 +469,7 @@ void LetterTest::aCardIsDatedByItsKind_data()
     QTest::newRow("年賀状 for an era's last 元旦") << Kind::NewYear << QDate(2018, 12, 25) << u"平成31年　元旦"_s << u"平成三十一年　元旦"_s;
     QTest::newRow("年賀状 out of season")  << Kind::NewYear << QDate(2027, 3, 3) << u"令和9年　元旦"_s << u"令和九年　元旦"_s;
     QTest::newRow("喪中はがき in December") << Kind::Mourning << QDate(2026, 12, 1) << u"令和8年12月"_s << u"令和八年十二月"_s;
-    QTest::newRow("年賀状 in 元年")      << Kind::NewYear << QDate(2019, 5, 1) << u"令和1年　元旦"_s << u"令和元年　元旦"_s;
+    QTest::newRow("年賀状 of 2019 written in 令和")<< Kind::NewYear << QDate(2019, 5, 1) << u"平成31年　元旦"_s << u"平成三十一年　元旦"_s;
     QTest::newRow("喪中はがき")          << Kind::Mourning << QDate(2027, 11, 20) << u"令和9年11月"_s << u"令和九年十一月"_s;
     QTest::newRow("寒中見舞い")          << Kind::MidWinter << QDate(2027, 1, 15) << u"令和9年1月"_s << u"令和九年一月"_s;
     QTest::newRow("暑中見舞い in 平成")  << Kind::MidSummer << QDate(2018, 7, 20) << u"平成30年7月"_s << u"平成三十年七月"_s;

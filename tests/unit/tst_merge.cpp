@@ -134,10 +134,10 @@ private slots:
             << QString() << QString() << none << newYear << QStringList{"上田", "小野"} << true
             << QStringList{"青木 一郎", "上田 三郎", "江藤 四郎", "小野 五郎"}
             << QStringList{"井上 二郎/印刷しない"};
-        QTest::newRow("an undated 年賀状 goes by today's year")
+        QTest::newRow("an undated 年賀状 written in December greets the year to come")
             << QString() << QString() << none << newYear << none << false
-            << QStringList{"青木 一郎", "上田 三郎"}
-            << QStringList{"井上 二郎/印刷しない", "江藤 四郎/喪中", "小野 五郎/印刷しない"};
+            << QStringList{"青木 一郎", "江藤 四郎"}
+            << QStringList{"井上 二郎/印刷しない", "上田 三郎/喪中", "小野 五郎/印刷しない"};
     }
     void choosesInTheBooksOrder()
     {
