@@ -463,6 +463,8 @@ void showList(QComboBox *box, const Field &field, letter::Kind kind, QDate date,
         }
         addGreetings(box, seasonal.select(filter));
     }
+    // Rows added to an empty list make the first current; the keys step on from what is shown.
+    box->setCurrentIndex(box->findText(text));
     box->setEditText(text);
 }
 

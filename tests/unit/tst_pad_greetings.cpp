@@ -39,6 +39,13 @@ QStringList offered(const QComboBox *box, int table)
     return phrases;
 }
 
+// A row as the letter shows it, with the list still closed.
+void showRow(QComboBox *box, int row)
+{
+    box->setCurrentIndex(row);
+    box->setEditText(box->itemText(row));
+}
+
 } // namespace
 
 class PadGreetingsTest : public QObject {
@@ -120,6 +127,33 @@ private slots:
         } else {
             QCOMPARE(offered(box, table), expected);
         }
+    }
+
+    // The first key that fills a list also steps from what the field shows: from an empty
+    // field ↓ picks the first row, from a picked row the next.
+    void theFirstKeyStepsFromWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("shown"); // the row picked before, -1 for none
+        QTest::newRow("初めの挨拶, empty") << u"greeting"_s << -1;
+        QTest::newRow("初めの挨拶, its second row") << u"greeting"_s << 1;
+        QTest::newRow("時候, empty") << u"season"_s << -1;
+        QTest::newRow("時候, its third row") << u"season"_s << 2;
+    }
+    void theFirstKeyStepsFromWhatIsShown()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, shown);
+        auto *box = m_fields->findChild<QComboBox *>(list);
+        QVERIFY(box);
+        const QString expected = box->itemText(shown + 1);
+        if (shown >= 0)
+            showRow(box, shown);
+        else
+            box->setEditText(QString());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentText(), expected);
     }
 
     // A letter with no date offers only the window's 時候, before and after the list opens.
