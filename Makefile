@@ -59,7 +59,7 @@ bench: test-build
 	sh bench/inprocess.sh ./$(BUILD)/bin/bench_drafts
 	./$(BUILD)/bin/bench_addressbook
 	./$(BUILD)/bin/bench_merge
-	/usr/bin/python3 bench/chromium_cards.py $(BUILD)/bin/tsuzuripo-binsen
+	/usr/bin/python3 bench/chromium_cards.py $(BUILD)/bin/tsuzuripo-binsen $${CARDS:-100 1000}
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_bookwindow
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/bench_postcodefill
 
