@@ -50,7 +50,8 @@ struct Recipients {
 std::optional<Reason> reasonToLeaveOut(const addressbook::Entry &entry, const Card &card);
 
 // The selection's entries, in the book's order, with those whose print flag is off, and for a
-// 年賀状 those marked 喪中 for its year or who sent a 喪中はがき the year before, left out and named, unless their id is in `putBack`.
+// 年賀状 those marked 喪中 for its year or who sent a 喪中はがき the year before, left out and
+// named, unless their id is in `putBack`.
 Recipients choose(const addressbook::Book &book, const Selection &selection, const Card &card,
                   const QList<qint64> &putBack = {});
 
