@@ -124,6 +124,7 @@ struct SetParagraph {
     int lineAfter = -1;
     qreal endAfter = 0;
     std::vector<std::pair<int, Glyph>> glyphs; // with the line each is on, from the first page
+    SetLines lines;                            // of a long paragraph, to set it again after an edit
 };
 
 // The setter's places turned into glyphs on the document's pages, and a paragraph set before
@@ -157,24 +158,39 @@ public:
              const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks,
              SetParagraph &record)
     {
-        record = SetParagraph{false, p.indent,        p.align,        p.footGap, p.sameLineIfRoom,
-                              base,  m_setter.line(), m_setter.end(), -1,        0,
+        SetLines lines = std::move(record.lines);
+        record = SetParagraph{false,
+                              p.indent,
+                              p.align,
+                              p.footGap,
+                              p.sameLineIfRoom,
+                              base,
+                              m_setter.line(),
+                              m_setter.end(),
+                              -1,
+                              0,
+                              {},
                               {}};
         record.glyphs.reserve(glyphs.size());
         m_record = &record;
-        set(p, base, units, glyphs, breaks);
+        set(p, base, units, glyphs, breaks, &lines);
         m_record = nullptr;
+        record.lines = std::move(lines);
         record.lineAfter = m_setter.line();
         record.endAfter = m_setter.end();
         record.valid = true;
     }
 
     void set(const Paragraph &p, int base, const std::vector<Unit> &units,
-             const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks)
+             const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks,
+             SetLines *lines = nullptr)
     {
         m_placed.clear();
         m_placed.reserve(units.size() + units.size() / 16); // and the hyphens
-        m_setter.set(p, units, breaks, m_placed);
+        if (lines)
+            m_setter.set(p, units, breaks, m_placed, *lines);
+        else
+            m_setter.set(p, units, breaks, m_placed);
         beginPagesTo(m_setter.line());
         const qreal size = m_doc.cell * p.scale;
         for (const Placed &at : m_placed) {
@@ -296,7 +312,8 @@ namespace {
 // The entries of the last layout, each taken at most once by this one, by text and size.
 class Shelf {
 public:
-    explicit Shelf(std::vector<ShapeCache::Entry> &entries) : m_entries(entries)
+    explicit Shelf(std::vector<ShapeCache::Entry> &entries)
+        : m_entries(entries), m_taken(entries.size(), false)
     {
         m_index.reserve(qsizetype(entries.size()));
         for (size_t k = entries.size(); k-- > 0;) // the first of equal texts found first
@@ -312,12 +329,21 @@ public:
         if (it == m_index.end() || it.key() != text)
             return nullptr;
         ShapeCache::Entry *entry = &m_entries[*it];
+        m_taken[*it] = true;
         m_index.erase(it);
         return entry;
     }
 
+    // The entry the last layout had in place `k`, when no text took it; only its lines are
+    // of use, as what an edit of it may leave alone.
+    ShapeCache::Entry *untakenAt(size_t k)
+    {
+        return k < m_entries.size() && !m_taken[k] ? &m_entries[k] : nullptr;
+    }
+
 private:
     std::vector<ShapeCache::Entry> &m_entries;
+    std::vector<bool> m_taken;
     QMultiHash<QString, size_t> m_index;
 };
 
@@ -444,6 +470,10 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
             // Kept as its pieces and as it was last set; joined only to be set again.
             ShapeCache::Entry e{p.text, p.scale, {},
                                 {},     {},      last ? std::move(last->set) : SetParagraph{}};
+            if (ShapeCache::Entry *edited = last ? nullptr : lastShaped.untakenAt(shaped.size())) {
+                e.set.lines = std::move(edited->set.lines);
+                edited->set.lines.valid = false;
+            }
             const size_t first = pieces.size();
             qsizetype start = 0;
             for (const qsizetype end : pieceEnds(p.text, pieceLength)) {
@@ -463,6 +493,10 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
                     start += pieces[k].text.size();
                 }
                 setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set);
+                if (e.set.lines.valid) {
+                    e.set.lines.units = std::move(whole.units);
+                    e.set.lines.breaks = std::move(whole.breaks);
+                }
             }
             shaped.push_back(std::move(e));
         } else {
