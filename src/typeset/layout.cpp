@@ -13,6 +13,7 @@
 
 #include <QMultiHash>
 #include <QPageSize>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unicode/uchar.h>
@@ -305,6 +306,8 @@ public:
     QRectF area;
     std::vector<Entry> entries;
     std::vector<Entry> pieces; // of long paragraphs, shaped a sentence or so at a time
+    // Of each UTF-16 unit but the surrogates: in a text the face was found to hold all of.
+    std::vector<bool> held;
 };
 
 namespace {
@@ -441,7 +444,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     ShapeCache own;
     ShapeCache &cache = settings.shapes ? *settings.shapes : own;
     if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
-        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}};
+        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}, {}};
     if (cache.lines != doc.lines || cache.area != doc.area) {
         for (ShapeCache::Entry &e : cache.entries)
             e.set = {};
@@ -526,13 +529,26 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     if (doc.pages.isEmpty())
         doc.pages.append(Page{});
 
-    // Set all the same, so that the preview shows what is there.
+    // Set all the same, so that the preview shows what is there. A text of characters the face
+    // was found to hold before is not looked through again, as at each keystroke in a long one.
+    const auto missing = [&](QStringView text, const QString &label) {
+        std::vector<bool> &known = cache.held;
+        if (known.empty())
+            known.assign(0x10000, false);
+        if (std::all_of(text.begin(), text.end(),
+                        [&](QChar c) { return !c.isSurrogate() && known[c.unicode()]; }))
+            return QString();
+        QString error = missingFromFace(face, text, label);
+        if (error.isEmpty())
+            for (const QChar c : text)
+                known[c.unicode()] = true;
+        return error;
+    };
     for (const letter::TextPart &part : letter::textParts)
         if (doc.error.isEmpty() &&
             (part.kept == letter::Kept::Always ||
              (part.kept == letter::Kept::Mourning && letter.kind == letter::Kind::Mourning)))
-            doc.error = missingFromFace(face, part.of(letter),
-                                        part.name.toString() + u'（' + part.key + u'）');
+            doc.error = missing(part.of(letter), part.name.toString() + u'（' + part.key + u'）');
 
     if (letter.rules) { // 縦罫 (横罫 when horizontal)
         QList<QLineF> rules;

@@ -161,6 +161,11 @@ void IncrementalTest::anEditSetsAsAFreshLayout_data()
     QTest::newRow("split in two paragraphs") << text << QList<Edit>{{1500, 0, u"\n"_s}};
     QTest::newRow("and joined again")
         << text << QList<Edit>{{1500, 0, u"\n"_s}, {1500, 1, QString()}};
+    // What the face lacks is told however often the rest was found in it before.
+    QTest::newRow("a private-use character typed")
+        << text << QList<Edit>{{2990, 0, u"\ue000"_s}, {2990, 1, QString()}, {10, 0, u"\ue000"_s}};
+    QTest::newRow("a character outside the BMP typed")
+        << text << QList<Edit>{{2990, 0, u"𠮷"_s}, {2990, 2, QString()}};
     QTest::newRow("the whole replaced") << text << QList<Edit>{{0, 3000, sentences(2500)}};
     QTest::newRow("cut short of a long paragraph") << text << QList<Edit>{{500, 2500, QString()}};
 }
