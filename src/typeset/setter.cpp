@@ -163,18 +163,26 @@ void Setter::setParagraph(const Paragraph &p, const std::vector<Unit> &units,
     if (lines)
         *lines = SetLines{};
     std::vector<size_t> first, from, reach;
-    // Units alike to the setter, `shift` characters apart.
+    // The texts' common head and tail, in characters.
+    const QStringView newText(p.text), oldText(was.text);
+    const qsizetype common =
+        std::mismatch(newText.begin(), newText.end(), oldText.begin(), oldText.end()).first -
+        newText.begin();
+    const qsizetype back =
+        std::mismatch(newText.rbegin(), newText.rend(), oldText.rbegin(), oldText.rend()).first -
+        newText.rbegin();
+    // Units alike to the setter, `shift` characters apart, with the characters they and the one
+    // before them hold in the common head (or, shifted, the tail).
     const auto alike = [&](size_t k, size_t old, int shift) {
         const Unit &a = units[k];
         const Unit &b = was.units[old];
-        const auto at = [](const QString &t, int i) { return i > 0 ? t[i - 1] : QChar(); };
-        return a.start == b.start + shift && a.end == b.end + shift && a.advance == b.advance &&
-               a.before == b.before && a.after == b.after && a.breakBefore == b.breakBefore &&
-               a.mark == b.mark && a.em == b.em && a.hyphenable == b.hyphenable &&
-               a.soft == b.soft && a.hyphenAdvance == b.hyphenAdvance &&
-               at(p.text, a.start) == at(was.text, b.start) &&
-               QStringView(p.text).sliced(a.start, a.end - a.start) ==
-                   QStringView(was.text).sliced(b.start, b.end - b.start) &&
+        const bool sameText = (shift == 0 && a.end <= common) ||
+                              (a.start > 0 && a.start - 1 >= newText.size() - back);
+        return sameText && a.start == b.start + shift && a.end == b.end + shift &&
+               a.advance == b.advance && a.before == b.before && a.after == b.after &&
+               a.breakBefore == b.breakBefore && a.mark == b.mark && a.em == b.em &&
+               a.hyphenable == b.hyphenable && a.soft == b.soft &&
+               a.hyphenAdvance == b.hyphenAdvance &&
                breaks[size_t(a.start)] == was.breaks[size_t(b.start)] &&
                held[size_t(a.start)] == was.held[size_t(b.start)];
     };

@@ -145,6 +145,11 @@ void IncrementalTest::anEditSetsAsAFreshLayout_data()
     QTest::newRow("a small kana at a column's head") << text << QList<Edit>{{column, 0, u"ゃ"_s}};
     QTest::newRow("a long vowel mark and a closing bracket at a column's head")
         << text << QList<Edit>{{column, 0, u"ー」"_s}};
+    // Of the same advance, so that only the characters tell the columns apart.
+    QTest::newRow("a column's head made a long vowel mark")
+        << text << QList<Edit>{{column, 1, u"ー"_s}};
+    QTest::newRow("a column's head made a closing bracket")
+        << text << QList<Edit>{{column, 1, u"」"_s}};
     QTest::newRow("one more before a small kana") << text << QList<Edit>{{small - 1, 0, u"字"_s}};
     QTest::newRow("one more before a closing bracket")
         << text << QList<Edit>{{bracket - 1, 0, u"字"_s}};
@@ -191,17 +196,23 @@ void IncrementalTest::anEditSetsAsAFreshLayout()
 // laid out with the cache the one before left.
 void IncrementalTest::randomEditsSetAsFreshLayouts()
 {
-    const QString kinds = u"漢字かなカナ。、「」ぁっー々ab1 !?ｧｶ"_s;
+    const QString kinds = u"漢字かなカナ。、．，「」（）ぁっー々ab1 !?ｧｶ"_s;
     QRandomGenerator random(25);
     m_shapes = typeset::makeShapeCache();
     QString text = sentences(2000);
     typeset::layOut(bodyOf(text), grid(true));
-    for (int n = 0; n < 150; ++n) {
+    for (int n = 0; n < 300; ++n) {
         const int at = random.bounded(int(text.size()) + 1);
-        const int removed =
-            random.bounded(4) == 0 ? random.bounded(int(text.size()) - at + 1) % 40 : 0;
+        // As often one character put in place of another, as a conversion does.
+        const int kind = random.bounded(3);
+        const int removed = kind == 0   ? random.bounded(int(text.size()) - at + 1) % 40
+                            : kind == 1 ? std::min<int>(1, int(text.size()) - at)
+                                        : 0;
         QString inserted;
-        for (int k = removed > 0 ? random.bounded(4) : random.bounded(1, 4); k > 0; --k)
+        for (int k = kind == 0   ? random.bounded(4)
+                     : kind == 1 ? 1
+                                 : random.bounded(1, 4);
+             k > 0; --k)
             inserted += kinds[random.bounded(int(kinds.size()))];
         text = edited(text, {at, removed, inserted});
         const typeset::Document doc = typeset::layOut(bodyOf(text), grid(true));
