@@ -13,6 +13,7 @@
 
 #include <QMultiHash>
 #include <QPageSize>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unicode/uchar.h>
@@ -124,6 +125,7 @@ struct SetParagraph {
     int lineAfter = -1;
     qreal endAfter = 0;
     std::vector<std::pair<int, Glyph>> glyphs; // with the line each is on, from the first page
+    SetLines lines;                            // of a long paragraph, to set it again after an edit
 };
 
 // The setter's places turned into glyphs on the document's pages, and a paragraph set before
@@ -157,24 +159,39 @@ public:
              const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks,
              SetParagraph &record)
     {
-        record = SetParagraph{false, p.indent,        p.align,        p.footGap, p.sameLineIfRoom,
-                              base,  m_setter.line(), m_setter.end(), -1,        0,
+        SetLines lines = std::move(record.lines);
+        record = SetParagraph{false,
+                              p.indent,
+                              p.align,
+                              p.footGap,
+                              p.sameLineIfRoom,
+                              base,
+                              m_setter.line(),
+                              m_setter.end(),
+                              -1,
+                              0,
+                              {},
                               {}};
         record.glyphs.reserve(glyphs.size());
         m_record = &record;
-        set(p, base, units, glyphs, breaks);
+        set(p, base, units, glyphs, breaks, &lines);
         m_record = nullptr;
+        record.lines = std::move(lines);
         record.lineAfter = m_setter.line();
         record.endAfter = m_setter.end();
         record.valid = true;
     }
 
     void set(const Paragraph &p, int base, const std::vector<Unit> &units,
-             const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks)
+             const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks,
+             SetLines *lines = nullptr)
     {
         m_placed.clear();
         m_placed.reserve(units.size() + units.size() / 16); // and the hyphens
-        m_setter.set(p, units, breaks, m_placed);
+        if (lines)
+            m_setter.set(p, units, breaks, m_placed, *lines);
+        else
+            m_setter.set(p, units, breaks, m_placed);
         beginPagesTo(m_setter.line());
         const qreal size = m_doc.cell * p.scale;
         for (const Placed &at : m_placed) {
@@ -289,6 +306,8 @@ public:
     QRectF area;
     std::vector<Entry> entries;
     std::vector<Entry> pieces; // of long paragraphs, shaped a sentence or so at a time
+    // Of each UTF-16 unit but the surrogates: in a text the face was found to hold all of.
+    std::vector<bool> held;
 };
 
 namespace {
@@ -296,7 +315,8 @@ namespace {
 // The entries of the last layout, each taken at most once by this one, by text and size.
 class Shelf {
 public:
-    explicit Shelf(std::vector<ShapeCache::Entry> &entries) : m_entries(entries)
+    explicit Shelf(std::vector<ShapeCache::Entry> &entries)
+        : m_entries(entries), m_taken(entries.size(), false)
     {
         m_index.reserve(qsizetype(entries.size()));
         for (size_t k = entries.size(); k-- > 0;) // the first of equal texts found first
@@ -312,12 +332,21 @@ public:
         if (it == m_index.end() || it.key() != text)
             return nullptr;
         ShapeCache::Entry *entry = &m_entries[*it];
+        m_taken[*it] = true;
         m_index.erase(it);
         return entry;
     }
 
+    // The entry the last layout had in place `k`, when no text took it; only its lines are
+    // of use, as what an edit of it may leave alone.
+    ShapeCache::Entry *untakenAt(size_t k)
+    {
+        return k < m_entries.size() && !m_taken[k] ? &m_entries[k] : nullptr;
+    }
+
 private:
     std::vector<ShapeCache::Entry> &m_entries;
+    std::vector<bool> m_taken;
     QMultiHash<QString, size_t> m_index;
 };
 
@@ -415,7 +444,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     ShapeCache own;
     ShapeCache &cache = settings.shapes ? *settings.shapes : own;
     if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
-        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}};
+        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}, {}};
     if (cache.lines != doc.lines || cache.area != doc.area) {
         for (ShapeCache::Entry &e : cache.entries)
             e.set = {};
@@ -444,6 +473,10 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
             // Kept as its pieces and as it was last set; joined only to be set again.
             ShapeCache::Entry e{p.text, p.scale, {},
                                 {},     {},      last ? std::move(last->set) : SetParagraph{}};
+            if (ShapeCache::Entry *edited = last ? nullptr : lastShaped.untakenAt(shaped.size())) {
+                e.set.lines = std::move(edited->set.lines);
+                edited->set.lines.valid = false;
+            }
             const size_t first = pieces.size();
             qsizetype start = 0;
             for (const qsizetype end : pieceEnds(p.text, pieceLength)) {
@@ -463,6 +496,10 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
                     start += pieces[k].text.size();
                 }
                 setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set);
+                if (e.set.lines.valid) {
+                    e.set.lines.units = std::move(whole.units);
+                    e.set.lines.breaks = std::move(whole.breaks);
+                }
             }
             shaped.push_back(std::move(e));
         } else {
@@ -492,13 +529,26 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     if (doc.pages.isEmpty())
         doc.pages.append(Page{});
 
-    // Set all the same, so that the preview shows what is there.
+    // Set all the same, so that the preview shows what is there. A text of characters the face
+    // was found to hold before is not looked through again, as at each keystroke in a long one.
+    const auto missing = [&](QStringView text, const QString &label) {
+        std::vector<bool> &known = cache.held;
+        if (known.empty())
+            known.assign(0x10000, false);
+        if (std::all_of(text.begin(), text.end(),
+                        [&](QChar c) { return !c.isSurrogate() && known[c.unicode()]; }))
+            return QString();
+        QString error = missingFromFace(face, text, label);
+        if (error.isEmpty())
+            for (const QChar c : text)
+                known[c.unicode()] = true;
+        return error;
+    };
     for (const letter::TextPart &part : letter::textParts)
         if (doc.error.isEmpty() &&
             (part.kept == letter::Kept::Always ||
              (part.kept == letter::Kept::Mourning && letter.kind == letter::Kind::Mourning)))
-            doc.error = missingFromFace(face, part.of(letter),
-                                        part.name.toString() + u'（' + part.key + u'）');
+            doc.error = missing(part.of(letter), part.name.toString() + u'（' + part.key + u'）');
 
     if (letter.rules) { // 縦罫 (横罫 when horizontal)
         QList<QLineF> rules;

@@ -1,5 +1,6 @@
 #include "typeset/setter.h"
 
+#include <QStringView>
 #include <algorithm>
 #include <string_view>
 
@@ -117,14 +118,29 @@ void Setter::resume(int line, qreal end)
 void Setter::set(const Paragraph &p, const std::vector<Unit> &units,
                  const std::vector<bool> &breaks, std::vector<Placed> &placed)
 {
+    setParagraph(p, units, breaks, placed, nullptr);
+}
+
+void Setter::set(const Paragraph &p, const std::vector<Unit> &units,
+                 const std::vector<bool> &breaks, std::vector<Placed> &placed, SetLines &lines)
+{
+    setParagraph(p, units, breaks, placed, &lines);
+}
+
+void Setter::setParagraph(const Paragraph &p, const std::vector<Unit> &units,
+                          const std::vector<bool> &breaks, std::vector<Placed> &placed,
+                          SetLines *lines)
+{
     m_placed = &placed;
     m_paragraphStart = true;
     const qreal capacity = m_cells;
     qreal total = 0;
-    for (size_t k = 0; k < units.size(); ++k)
+    for (size_t k = 0; p.align == Align::Foot && k < units.size(); ++k)
         total += units[k].advance + (k > 0 ? gap(units[k - 1], units[k]) : head(units[k], true));
 
     if (p.align == Align::Foot && total <= capacity - p.footGap + eps) {
+        if (lines)
+            *lines = SetLines{}; // kept only of paragraphs set from the head
         const qreal start = capacity - p.footGap - total;
         if (!(p.sameLineIfRoom && m_line >= 0 && m_end + 1 <= start + eps))
             ++m_line;
@@ -137,7 +153,95 @@ void Setter::set(const Paragraph &p, const std::vector<Unit> &units,
 
     ++m_line;
     m_end = p.indent;
-    const std::vector<bool> held = heldTogether(p.text, units, capacity);
+    std::vector<bool> held = heldTogether(p.text, units, capacity);
+    const size_t placedBefore = placed.size();
+    const int firstLine = m_line;
+    SetLines was;
+    if (lines && lines->valid && p.align == Align::Head && !p.name && lines->cells == m_cells &&
+        lines->indent == p.indent)
+        was = std::move(*lines);
+    if (lines)
+        *lines = SetLines{};
+    std::vector<size_t> first, from, reach;
+    // The texts' common head and tail, in characters.
+    const QStringView newText(p.text), oldText(was.text);
+    const qsizetype common =
+        std::mismatch(newText.begin(), newText.end(), oldText.begin(), oldText.end()).first -
+        newText.begin();
+    const qsizetype back =
+        std::mismatch(newText.rbegin(), newText.rend(), oldText.rbegin(), oldText.rend()).first -
+        newText.rbegin();
+    // Units alike to the setter, `shift` characters apart, with the characters they and the one
+    // before them hold in the common head (or, shifted, the tail).
+    const auto alike = [&](size_t k, size_t old, int shift) {
+        const Unit &a = units[k];
+        const Unit &b = was.units[old];
+        const bool sameText = (shift == 0 && a.end <= common) ||
+                              (a.start > 0 && a.start - 1 >= newText.size() - back);
+        return sameText && a.start == b.start + shift && a.end == b.end + shift &&
+               a.advance == b.advance && a.before == b.before && a.after == b.after &&
+               a.breakBefore == b.breakBefore && a.mark == b.mark && a.em == b.em &&
+               a.hyphenable == b.hyphenable && a.soft == b.soft &&
+               a.hyphenAdvance == b.hyphenAdvance &&
+               breaks[size_t(a.start)] == was.breaks[size_t(b.start)] &&
+               held[size_t(a.start)] == was.held[size_t(b.start)];
+    };
+    size_t same = 0; // units before it as they were
+    size_t tail = 0; // units at the end as they were, shifted
+    const int shift = int(p.text.size() - was.text.size());
+    const auto unitShift = qsizetype(units.size()) - qsizetype(was.units.size());
+    size_t i = 0;
+    if (was.valid) {
+        const size_t both = std::min(units.size(), was.units.size());
+        while (same < both && alike(same, same, 0))
+            ++same;
+        while (tail < both - std::min(both, same) &&
+               alike(units.size() - 1 - tail, was.units.size() - 1 - tail, shift))
+            ++tail;
+        size_t kept = 0; // lines that read none of the edit
+        while (kept < was.first.size() && was.reach[kept] <= same)
+            ++kept;
+        if (kept > 0) {
+            for (size_t k = 0; k < was.from[kept]; ++k) {
+                Placed at = was.placed[k];
+                at.line += firstLine;
+                placed.push_back(at);
+            }
+            first.assign(was.first.begin(), was.first.begin() + qsizetype(kept));
+            from.assign(was.from.begin(), was.from.begin() + qsizetype(kept));
+            reach.assign(was.reach.begin(), was.reach.begin() + qsizetype(kept));
+            i = was.first[kept];
+            m_line = firstLine + int(kept);
+            m_end = 0;
+            m_paragraphStart = false;
+        }
+    }
+    // From a line that begins where one began before, in units as they were, on as before.
+    const auto takeUpTheRest = [&]() {
+        if (!was.valid || first.empty() || i + tail < units.size())
+            return false;
+        const auto old = std::lower_bound(was.first.begin() + 1, was.first.end(),
+                                          size_t(qsizetype(i) - unitShift));
+        if (old == was.first.end() || qsizetype(*old) != qsizetype(i) - unitShift)
+            return false;
+        const size_t line = size_t(old - was.first.begin());
+        const int lineShift = int(first.size()) - int(line);
+        const size_t offset = placed.size() - placedBefore;
+        for (size_t k = was.from[line]; k < was.placed.size(); ++k) {
+            Placed at = was.placed[k];
+            at.line += firstLine + lineShift;
+            at.unit = size_t(qsizetype(at.unit) + unitShift);
+            placed.push_back(at);
+        }
+        for (size_t l = line; l < was.first.size(); ++l) {
+            first.push_back(size_t(qsizetype(was.first[l]) + unitShift));
+            from.push_back(was.from[l] - was.from[line] + offset);
+            reach.push_back(size_t(qsizetype(was.reach[l]) + unitShift));
+        }
+        m_line = firstLine + int(first.size()) - 1;
+        m_end = was.end;
+        return true;
+    };
     auto breakBefore = [&](size_t k) {
         if (held[size_t(units[k].start)])
             return false;
@@ -172,10 +276,14 @@ void Setter::set(const Paragraph &p, const std::vector<Unit> &units,
             return breakBefore(k);
         return ends[k - 1 - i] + units[k - 1].hyphenAdvance <= capacity + eps;
     };
-    size_t i = 0;
     while (i < units.size()) {
+        if (takeUpTheRest())
+            break;
+        first.push_back(i);
+        from.push_back(placed.size() - placedBefore);
         qreal end = 0;
         const size_t j = fit(i, false, end);
+        size_t most = j;
         size_t next = j;
         bool hanging = false;
         if (j < units.size()) {
@@ -212,7 +320,7 @@ void Setter::set(const Paragraph &p, const std::vector<Unit> &units,
         // 追い込み before 追い出し (JLReq 3.8.3): when the line would end short, take in
         // as little as reaches a place where the line may end, if the marks' blanks make room.
         if (next < units.size() && !hanging && !p.name && (next < j || end < capacity - eps)) {
-            const size_t most = fit(i, true, end);
+            most = fit(i, true, end);
             for (size_t k = next + 1; k <= most; ++k) {
                 if (k == units.size() || (breakBefore(k) && !units[k].hyphenable)) {
                     next = k;
@@ -220,6 +328,7 @@ void Setter::set(const Paragraph &p, const std::vector<Unit> &units,
                 }
             }
         }
+        reach.push_back(std::min(units.size() + 1, std::max(j, most) + 2));
         if (p.align == Align::Foot)
             footLine(p, units, i, next);
         else
@@ -231,6 +340,22 @@ void Setter::set(const Paragraph &p, const std::vector<Unit> &units,
         }
     }
     m_placed = nullptr;
+    if (lines && p.align == Align::Head && !p.name) {
+        SetLines &now = *lines;
+        now = SetLines{};
+        now.valid = true;
+        now.cells = m_cells;
+        now.indent = p.indent;
+        now.text = p.text;
+        now.held = std::move(held);
+        now.placed.assign(placed.begin() + qsizetype(placedBefore), placed.end());
+        for (Placed &at : now.placed)
+            at.line -= firstLine;
+        now.first = std::move(first);
+        now.from = std::move(from);
+        now.reach = std::move(reach);
+        now.end = m_end;
+    }
 }
 
 // Units [i, end) on the current line, ending at the foot; the blanks it ends with take no room.

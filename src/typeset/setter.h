@@ -4,6 +4,8 @@
 // rules can be tried on made-up units.
 #include "typeset/units.h"
 
+#include <QString>
+
 #include <vector>
 
 namespace typeset {
@@ -17,6 +19,24 @@ struct Placed {
     bool hyphen = false;
 };
 
+// A paragraph as it was set, kept so that it can be set again after an edit: a line's breaking
+// reads only the units from its first to its reach, so a line whose units are all unchanged,
+// starting where it did, sets as it did.
+struct SetLines {
+    bool valid = false;
+    int cells = 0;
+    int indent = 0;
+    QString text;
+    std::vector<Unit> units;    // handed in by the caller once it has placed them
+    std::vector<bool> breaks;   // likewise
+    std::vector<bool> held;     // the offsets no line may begin at
+    std::vector<Placed> placed; // lines counted from the paragraph's first
+    std::vector<size_t> first;  // each line's first unit
+    std::vector<size_t> from;   // each line's first in `placed`
+    std::vector<size_t> reach;  // one past the last unit each line read; units.size() + 1: the end
+    qreal end = 0;              // cells used on the last line
+};
+
 class Setter {
 public:
     explicit Setter(int cells) : m_cells(cells) {}
@@ -25,6 +45,10 @@ public:
     // holds, for each offset of p.text, whether the line breaker allows a line to begin there.
     void set(const Paragraph &p, const std::vector<Unit> &units, const std::vector<bool> &breaks,
              std::vector<Placed> &placed);
+    // The same, taking over from `lines` (as the last setting of this paragraph left it) what an
+    // edit cannot have changed, and leaving in it this setting, but for its units and breaks.
+    void set(const Paragraph &p, const std::vector<Unit> &units, const std::vector<bool> &breaks,
+             std::vector<Placed> &placed, SetLines &lines);
 
     int line() const { return m_line; } // the last begun, from the first of all pages; -1: none
     qreal end() const { return m_end; } // cells used on it
@@ -32,6 +56,9 @@ public:
     void resume(int line, qreal end);
 
 private:
+    void setParagraph(const Paragraph &p, const std::vector<Unit> &units,
+                      const std::vector<bool> &breaks, std::vector<Placed> &placed,
+                      SetLines *lines);
     void setLine(const QString &text, const std::vector<Unit> &units, size_t i, size_t end,
                  bool hanging, bool adjust);
     void footLine(const Paragraph &p, const std::vector<Unit> &units, size_t i, size_t end);
