@@ -17,6 +17,7 @@ from reader import application, descendants, reader_env, showing
 from test_book_window import FreshBookDesktop
 from test_merge import LETTER, csv, page_texts, people
 from test_pad import APP, PAD
+from test_pad_atspi import labels_of
 
 DIALOG = f"差し込み印刷 — {APP}"
 SAVE = f"差し込み印刷をPDFに保存 — {APP}"
@@ -26,6 +27,9 @@ YEAR = 2027
 OTHERS = ("姓,名,姓かな,名かな,敬称,自宅〒,自宅住所1,分類\r\n"
           "阿部,七郎,あべ,しちろう,様,150-0001,東京都渋谷区神宮前1-1,仕事\r\n"
           "小川,八郎,おがわ,はちろう,様,150-0002,東京都渋谷区渋谷2-2,仕事\r\n")
+# What a writer reaches in the dialog, and the preview a reader is told of.
+CONTROLS = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SPIN_BUTTON,
+            pyatspi.ROLE_LIST, pyatspi.ROLE_IMAGE}
 NEW_YEAR_CARD = dict(LETTER, season="謹賀新年", date=f"{YEAR}-01-01")
 
 
@@ -83,17 +87,38 @@ class MergeWindowTest(FreshBookDesktop):
                 return n
         return None
 
+    def open_dialog(self):
+        """The pad on the draft, and 差し込み印刷(&M)… opened from its menu: (its node, the dialog)."""
+        program = self.start_on_draft()
+        app = application(program.pid)
+        self.d.key(self.d.main, "alt+f", "m")
+        dialog = poll(lambda: self.d.window(DIALOG), what="the merge dialog")
+        poll(lambda: self.dialog_nodes(app), what="the dialog on the reader's bus")
+        return app, dialog
+
+    def test_every_control_of_the_dialog_is_named_for_a_reader(self):
+        app, _ = self.open_dialog()
+        controls = poll(lambda: [n for n in self.dialog_nodes(app) if n.getRole() in CONTROLS and showing(n)],
+                        what="the dialog's controls")
+        self.assertEqual([n.getRoleName() for n in controls if not n.name], [])
+        names = {n.name: n.getRole() for n in controls}
+        for name, role in (("検索(S)", pyatspi.ROLE_TEXT), ("宛先", pyatspi.ROLE_LIST),
+                           ("プレビュー", pyatspi.ROLE_IMAGE), ("PDFに保存(D)…", pyatspi.ROLE_PUSH_BUTTON)):
+            with self.subTest(control=name):
+                self.assertEqual(names.get(name), role, names)
+        # A choice is named by the item it shows; a reader speaks its label from the relation.
+        self.assertEqual(sorted(labels_of(n) for n in controls if n.getRole() in (pyatspi.ROLE_COMBO_BOX,
+                                                                                 pyatspi.ROLE_SPIN_BUTTON)),
+                         sorted([["分類"], ["印刷するもの"], ["年"]]))
+
     def test_a_new_year_card_to_a_group_through_the_dialog(self):
         order = self.group_order()
         mourning = [r for r in order if r["history"] == f"{YEAR} 喪中"]
         expected = [r for r in order if r not in mourning]
         self.assertEqual((len(mourning), len(expected)), (8, 42))
 
-        program = self.start_on_draft()
-        app = application(program.pid)
-        self.d.key(self.d.main, "alt+f", "m")  # 差し込み印刷(&M)…
-        dialog = poll(lambda: self.d.window(DIALOG), what="the merge dialog")
-        recipients = poll(lambda: self.node(app, pyatspi.ROLE_LIST), what="the recipients on the reader's bus")
+        app, dialog = self.open_dialog()
+        recipients = poll(lambda: self.node(app, pyatspi.ROLE_LIST, name="宛先"), what="the recipients")
         poll(lambda: recipients.childCount == 52, what="every entry listed before a 分類 is chosen")
 
         # 分類: the choice steps down by keys until it shows the 年賀 group.
