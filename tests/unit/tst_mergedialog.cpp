@@ -164,6 +164,24 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), widget);
     }
 
+    // By keys alone: to the list by its label's key, to the 喪中 row, and Space puts it back.
+    void aRowLeftOutIsPutBackByKeys()
+    {
+        openFor(letter::Kind::NewYear);
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        QTest::keyClick(m_dialog.get(), Qt::Key_A, Qt::AltModifier);
+        QListWidget *list = find<QListWidget>("mergeRecipients");
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), u"上田 三郎（喪中）"_s);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(names(m_dialog->chosen()), (QStringList{"青木", "上田", "江藤"}));
+        QCOMPARE(find<QLabel>("mergePosition")->text(), u"1 / 3"_s);
+    }
+
     void thePreviewSaysWhoseCardItShows()
     {
         QLabel *preview = find<QLabel>("mergePreview");
