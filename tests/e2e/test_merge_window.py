@@ -54,10 +54,10 @@ class MergeWindowTest(FreshBookDesktop):
 
     def group_order(self):
         """The 分類's rows as --list --group gives them: the book's order."""
-        r = self.d.run([PAD, "--list", "--group", GROUP], timeout=30)
-        self.assertEqual(r.returncode, 0, r.stderr)
+        listed = self.d.run([PAD, "--list", "--group", GROUP], timeout=30)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
         by_name = {r["family"] + " " + r["given"]: r for r in self.rows}
-        order = [by_name[re.sub(r"様$", "", line.split("\t")[1]).strip()] for line in r.stdout.splitlines()]
+        order = [by_name[re.sub(r"様$", "", line.split("\t")[1]).strip()] for line in listed.stdout.splitlines()]
         self.assertEqual(len(order), 50)
         return order
 
