@@ -76,19 +76,22 @@ MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
     auto *form = new QFormLayout;
     form->addRow(u"分類(&G)"_s, m_group);
     form->addRow(u"検索(&S)"_s, m_search);
-    auto *cardRow = new QHBoxLayout;
-    cardRow->addWidget(kind);
-    cardRow->addWidget(m_year);
-    form->addRow(u"種類"_s, cardRow);
+    form->addRow(u"種類"_s, kind);
+    // Its own label, so that a reader names it and a key reaches it.
+    form->addRow(u"年(&Y)"_s, m_year);
     form->addRow(u"印刷するもの(&K)"_s, m_output);
 
     m_list = new QListWidget;
     m_list->setObjectName(u"mergeRecipients"_s);
+    auto *listLabel = new QLabel(u"宛先(&A)"_s);
+    listLabel->setBuddy(m_list);
+    m_list->setAccessibleName(u"宛先"_s); // a list takes no name from its buddy
     m_leftOut = new QLabel;
     m_leftOut->setObjectName(u"mergeLeftOut"_s);
     m_leftOut->setWordWrap(true);
     auto *left = new QVBoxLayout;
     left->addLayout(form);
+    left->addWidget(listLabel);
     left->addWidget(m_list, 1);
     left->addWidget(m_leftOut);
 
@@ -96,6 +99,7 @@ MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
     m_preview->setObjectName(u"mergePreview"_s);
     m_preview->setMinimumSize(previewHeight * 2 / 3, previewHeight);
     m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setAccessibleName(u"プレビュー"_s);
     m_previous = new QPushButton(u"前へ(&P)"_s);
     m_previous->setObjectName(u"mergePrevious"_s);
     m_next = new QPushButton(u"次へ(&N)"_s);
@@ -210,9 +214,12 @@ void MergeDialog::showCurrent()
         m_position->setText(u"0 / 0"_s);
         m_preview->setPixmap({});
         m_preview->setText(u"差し込む宛先がありません"_s);
+        m_preview->setAccessibleDescription({});
         return;
     }
     m_position->setText(u"%1 / %2"_s.arg(m_current + 1).arg(entries.size()));
+    // A reader hears whose card the picture shows.
+    m_preview->setAccessibleDescription(rowText(entries[m_current], std::nullopt));
     const merge::Laid laid = merge::layOut(m_letter, entries[m_current], output(), m_renderer);
     const typeset::Document &document = laid.document;
     if (!laid.refusal.isEmpty()) {

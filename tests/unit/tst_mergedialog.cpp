@@ -7,6 +7,7 @@
 #include "pad/padwindow.h"
 #include "pad/remembered.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 using addressbook::Entry;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -127,6 +129,68 @@ private slots:
         find<QLineEdit>("mergeSearch")->setText(QStringLiteral("誰もいない"));
         QCOMPARE(position->text(), QStringLiteral("0 / 0"));
         QVERIFY(!find<QPushButton>("mergeSavePdf")->isEnabled());
+    }
+
+    // Each control is named by its label and reached by the label's key, as a writer who
+    // works by keys, or hears the dialog read, needs.
+    void eachControlHasItsLabelAndKey_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("分類") << u"mergeGroup"_s << u"分類(&G)"_s << Qt::Key_G;
+        QTest::newRow("検索") << u"mergeSearch"_s << u"検索(&S)"_s << Qt::Key_S;
+        QTest::newRow("年") << u"mergeYear"_s << u"年(&Y)"_s << Qt::Key_Y;
+        QTest::newRow("印刷するもの") << u"mergeOutput"_s << u"印刷するもの(&K)"_s << Qt::Key_K;
+        QTest::newRow("宛先") << u"mergeRecipients"_s << u"宛先(&A)"_s << Qt::Key_A;
+    }
+    void eachControlHasItsLabelAndKey()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, label);
+        QFETCH(Qt::Key, key);
+        QWidget *widget = m_dialog->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        const QList<QLabel *> labels = m_dialog->findChildren<QLabel *>();
+        const auto named = std::find_if(labels.begin(), labels.end(),
+                                        [widget](QLabel *l) { return l->buddy() == widget; });
+        QVERIFY2(named != labels.end(), "no label names it");
+        QCOMPARE((*named)->text(), label);
+        QVERIFY(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty());
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        find<QPushButton>("mergeNext")->setFocus();
+        QTest::keyClick(m_dialog.get(), key, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), widget);
+    }
+
+    // By keys alone: to the list by its label's key, to the 喪中 row, and Space puts it back.
+    void aRowLeftOutIsPutBackByKeys()
+    {
+        openFor(letter::Kind::NewYear);
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        QTest::keyClick(m_dialog.get(), Qt::Key_A, Qt::AltModifier);
+        QListWidget *list = find<QListWidget>("mergeRecipients");
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), u"上田 三郎（喪中）"_s);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(names(m_dialog->chosen()), (QStringList{"青木", "上田", "江藤"}));
+        QCOMPARE(find<QLabel>("mergePosition")->text(), u"1 / 3"_s);
+    }
+
+    void thePreviewSaysWhoseCardItShows()
+    {
+        QLabel *preview = find<QLabel>("mergePreview");
+        QCOMPARE(preview->accessibleName(), u"プレビュー"_s);
+        QCOMPARE(preview->accessibleDescription(), u"青木 一郎"_s);
+        find<QPushButton>("mergeNext")->click();
+        QCOMPARE(preview->accessibleDescription(), u"上田 三郎"_s);
+        find<QLineEdit>("mergeSearch")->setText(u"誰もいない"_s);
+        QCOMPARE(preview->accessibleDescription(), QString());
     }
 
     // What is recorded is the letter's kind, to those it went to.
