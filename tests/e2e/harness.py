@@ -303,6 +303,16 @@ class Desktop:
                            env=self.env, capture_output=True, timeout=10)
         return r.stdout.decode("utf-8") if r.returncode == 0 else None
 
+    def paste(self, wid, text):
+        """`text` put on the CLIPBOARD by another program and pasted with Ctrl+V: whole at once,
+        where xdotool types a character outside the keymap by remapping a key, which a loaded
+        machine can read as the character before or after."""
+        subprocess.run(["xclip", "-i", "-selection", "clipboard", "-target", "UTF8_STRING"],
+                       env=self.env, input=text.encode("utf-8"), check=True, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        poll(lambda: self.clipboard() == text, what="the text on the clipboard")
+        self.key(wid, "ctrl+v")
+
     def clipboard_targets(self):
         """The formats the CLIPBOARD's owner offers, as another program asks for them."""
         r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target", "TARGETS"],

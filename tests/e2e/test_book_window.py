@@ -8,7 +8,6 @@ its editor. Run under dbus-run-session, for the reader's bus."""
 import json
 import os
 import shutil
-import subprocess
 import unittest
 
 import pyatspi
@@ -80,13 +79,6 @@ class BookWindowTest(FreshBookDesktop):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(self.listed(), LISTED)
 
-    def paste(self, window, text):
-        """Japanese through the clipboard: xdotool types what the keyboard lacks by remapping
-        keys, not always in time."""
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(),
-                       env=self.d.env, check=True, timeout=10)
-        self.d.key(window, "ctrl+v")
-
     def letter(self):
         self.d.key(self.d.main, "ctrl+shift+c")
         return self.d.clipboard() or ""
@@ -108,7 +100,7 @@ class BookWindowTest(FreshBookDesktop):
                 if search.isascii():
                     self.d.type(book, search)
                 else:
-                    self.paste(book, search)
+                    self.d.paste(book, search)
                 # To the list, whose first row is then chosen, and the letter started from it.
                 self.d.key(book, "Tab", "Tab", "Home", "alt+e")
                 if i:  # the letter before, never saved, is not dropped unasked

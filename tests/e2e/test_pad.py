@@ -262,10 +262,8 @@ class PadTest(PadStarts, OneDesktop):
             self.d.key(window, *keys)
             if text.isascii():
                 self.d.type(window, text)
-            else:  # pasted: xdotool types what the keyboard lacks by remapping it, not always in time
-                subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(),
-                               env=self.d.env, check=True, timeout=10)
-                self.d.key(window, "ctrl+v")
+            else:
+                self.d.paste(window, text)
             copied(before + text, before + "\n")
             self.d.key(window, "BackSpace")
             copied(before + "\n", before + text)

@@ -48,7 +48,10 @@ class PadSettingsTest(PadStarts, unittest.TestCase):
         """Ctrl+S on a letter never saved, `typed` into the dialog, and its name in the title."""
         self.d.key(self.d.main, "ctrl+s")
         dialog = poll(lambda: self.d.window(f"下書きを保存 — {APP}"), what="the save dialog")
-        self.d.type(dialog, typed)
+        if typed.isascii():
+            self.d.type(dialog, typed)
+        else:
+            self.d.paste(dialog, typed)
         self.d.key(dialog, "Return")
         poll(lambda: self.d.window(f"{title} — {APP}"), what=f"{title} in the title")
 
