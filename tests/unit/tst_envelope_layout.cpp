@@ -42,13 +42,13 @@ letter::Letter addressed(Envelope envelope)
     return l;
 }
 
-Document set(const letter::Letter &l, bool frames = false,
-             const letter::EnvelopeOptions &options = {})
+Document set(letter::Letter l, bool frames = false, const letter::EnvelopeOptions &options = {})
 {
     typeset::Settings settings;
     settings.face = face();
     settings.postcodeFrames = frames;
-    return typeset::layOutEnvelope(l, settings, options);
+    l.envelopeOptions = options;
+    return typeset::layOutEnvelope(l, settings);
 }
 
 // The paragraph (line of the text) each glyph comes from, as its text.
@@ -857,9 +857,9 @@ void TestEnvelopeLayout::nameSpread()
 void TestEnvelopeLayout::titleAboveTheName()
 {
     for (const letter::EnvelopeKind &kind : letter::envelopeKinds()) {
-        letter::EnvelopeOptions options;
-        options.title = u"代表取締役"_s;
-        const Document doc = set(addressed(kind.envelope), false, options);
+        letter::Letter l = addressed(kind.envelope);
+        l.recipient.title = u"代表取締役"_s;
+        const Document doc = set(l);
         QCOMPARE(doc.title, u"代表取締役 山田太郎様"_s);
         const QList<Glyph> title = glyphsOf(doc, 0, u"代表取締役"_s);
         const QList<Glyph> name = glyphsOf(doc, 0, u"山田太郎様"_s);
