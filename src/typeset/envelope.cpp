@@ -222,6 +222,8 @@ constexpr QStringView jointLabel = u"連名（addressee_joint）";
 QString refusal(const letter::Letter &letter, const letter::Recipient &recipient,
                 const letter::EnvelopeOptions &options, const Addressee &to, const Face &face)
 {
+    // Under 敬称 or 御中 the household is kept for the writer, but not set.
+    const QString via = to.via.isEmpty() ? QString() : options.via;
     const std::tuple<const QString &, QStringView, bool> fields[] = {
         {recipient.name, u"宛名（addressee）", false},
         {recipient.honorific, u"敬称（honorific）", false},
@@ -229,7 +231,7 @@ QString refusal(const letter::Letter &letter, const letter::Recipient &recipient
         {letter.sender, u"署名（sender）", false},
         {letter.senderAddress, u"差出人の住所（sender_address）", true},
         {recipient.title, u"宛先の役職（addressee_title）", false},
-        {options.via, u"様方・気付の宛先（addressee_via）", false},
+        {via, u"様方・気付の宛先（addressee_via）", false},
     };
     for (const auto &[text, label, lines] : fields)
         if (QString error = letter::controlCharacterError(text, label, lines); !error.isEmpty())
