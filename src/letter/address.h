@@ -52,6 +52,7 @@ enum class NumeralStyle { ByUnit, Tens, Digits };
 struct NumeralOptions {
     NumeralStyle style = NumeralStyle::ByUnit;
     bool hyphenAsNo = false; // 1-2-3 as 一の二の三
+    bool operator==(const NumeralOptions &) const = default;
 };
 
 // An address line as it is set vertically: each number of ASCII or full-width digits in kanji

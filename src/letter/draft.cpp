@@ -65,6 +65,11 @@ constexpr QLatin1StringView jointHonorificKey("honorific");
 constexpr QLatin1StringView superiorKey("addressee_superior");
 constexpr QLatin1StringView envelopeKey("envelope");
 constexpr QStringView envelopeName = u"封筒";
+// The envelope's choices beyond its kind, each written only when not its default.
+constexpr QLatin1StringView addressingKey("addressee_addressing");
+constexpr QLatin1StringView familyKey("addressee_family");
+constexpr QLatin1StringView numeralsKey("address_numerals");
+constexpr QLatin1StringView hyphenNoKey("address_hyphen_no");
 constexpr QLatin1StringView kindKey("kind");
 constexpr QStringView kindName = u"手紙の種類";
 
@@ -257,6 +262,17 @@ bool readRules(const QJsonObject &object, Letter &letter, QString &error)
     return readFlag(object, rulesKey, u"罫線", letter.rules, error);
 }
 
+bool readEnvelopeOptions(const QJsonObject &object, Letter &letter, QString &error)
+{
+    EnvelopeOptions &options = letter.envelopeOptions;
+    return readChoice(object, addressingKey, u"宛て方", addressings(), &AddressingRow::addressing,
+                      options.addressing, error) &&
+           readFlag(object, familyKey, u"御家族様", options.family, error) &&
+           readChoice(object, numeralsKey, u"番地の数字", numeralStyles(), &NumeralStyleRow::style,
+                      options.numerals.style, error) &&
+           readFlag(object, hyphenNoKey, u"番地の「の」", options.numerals.hyphenAsNo, error);
+}
+
 std::optional<QDate> parseDate(const QString &text, QString &error)
 {
     if (text.isEmpty())
@@ -316,6 +332,16 @@ QByteArray toJson(const Letter &letter)
         object.insert(superiorKey, true);
     if (letter.envelope != defaultEnvelope)
         object.insert(envelopeKey, envelopeKind(letter.envelope).draftValue.toString());
+    const EnvelopeOptions &options = letter.envelopeOptions;
+    if (options.addressing != Addressing::Honorific)
+        object.insert(addressingKey, addressings()[int(options.addressing)].draftValue.toString());
+    if (options.family)
+        object.insert(familyKey, true);
+    if (options.numerals.style != NumeralStyle::ByUnit)
+        object.insert(numeralsKey,
+                      numeralStyles()[int(options.numerals.style)].draftValue.toString());
+    if (options.numerals.hyphenAsNo)
+        object.insert(hyphenNoKey, true);
     if (letter.kind != Kind::Letter)
         object.insert(kindKey, kindRow(letter.kind).draftValue.toString());
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -433,7 +459,8 @@ DraftRead fromJson(const QByteArray &input, qint64 maxBytes)
         part.of(letter) = std::move(*text);
     }
     if (!readJoint(object, letter, error) || !readPostcodes(object, letter, error) ||
-        !readEnvelope(object, letter, error) || !readKind(object, letter, error) ||
+        !readEnvelope(object, letter, error) || !readEnvelopeOptions(object, letter, error) ||
+        !readKind(object, letter, error) ||
         !readFlag(object, superiorKey, u"宛先が目上", letter.recipient.superior, error))
         return refused(error);
     // What toJson() keeps: another kind's draft has no notice, whatever a hand added to it.

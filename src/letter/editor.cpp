@@ -510,6 +510,21 @@ void Editor::setEnvelope(Envelope envelope)
     update([envelope](Letter &letter) { letter.envelope = envelope; });
 }
 
+void Editor::setAddressing(Addressing addressing)
+{
+    update([addressing](Letter &letter) { letter.envelopeOptions.addressing = addressing; });
+}
+
+void Editor::setFamily(bool family)
+{
+    update([family](Letter &letter) { letter.envelopeOptions.family = family; });
+}
+
+void Editor::setNumerals(NumeralOptions numerals)
+{
+    update([numerals](Letter &letter) { letter.envelopeOptions.numerals = numerals; });
+}
+
 void Editor::setDirection(Direction direction)
 {
     update([direction](Letter &letter) { letter.direction = direction; });

@@ -122,6 +122,9 @@ public:
     void setAddresseeAddress(const QString &text); // lines joined by LF
     void setSenderAddress(const QString &text);
     void setEnvelope(Envelope envelope);
+    void setAddressing(Addressing addressing); // 宛て方; 様方 and 気付 take text(AddresseeVia)
+    void setFamily(bool family);               // 御家族様
+    void setNumerals(NumeralOptions numerals);
     void setDirection(Direction direction);
     void setPaper(Paper paper);
     void setRules(bool rules);

@@ -50,6 +50,27 @@ const EnvelopeKind &envelopeKind(Envelope envelope)
     });
 }
 
+const std::array<AddressingRow, 4> &addressings()
+{
+    static const std::array<AddressingRow, 4> rows{{
+        {Addressing::Honorific, u"honorific", u"敬称"},
+        {Addressing::Onchu, u"onchu", u"御中"},
+        {Addressing::Samakata, u"samakata", u"様方"},
+        {Addressing::Kizuke, u"kizuke", u"気付"},
+    }};
+    return rows;
+}
+
+const std::array<NumeralStyleRow, 3> &numeralStyles()
+{
+    static const std::array<NumeralStyleRow, 3> rows{{
+        {NumeralStyle::ByUnit, u"by_unit", u"番地は十、部屋番号は〇（二十五番、一〇一号室）"},
+        {NumeralStyle::Tens, u"tens", u"十を使う（二十五番、百一号室）"},
+        {NumeralStyle::Digits, u"digits", u"〇を使う（二五番、一〇一号室）"},
+    }};
+    return rows;
+}
+
 std::optional<Envelope> envelopeFromDraftValue(QStringView value)
 {
     for (const EnvelopeKind &kind : envelopeKinds())

@@ -56,8 +56,8 @@ struct SenderFrames {
 // Empty for the envelopes, which have none: their sender goes on the back, without a frame.
 std::optional<SenderFrames> senderFrames(Envelope envelope);
 
-// How the addressee is addressed, beyond the letter's 宛名 and 敬称: the writer's explicit
-// choices, each with its default.
+// How the addressee is addressed, beyond the letter's 宛名, 敬称 and 役職 (the recipient's own):
+// the writer's explicit choices, each with its default.
 enum class Addressing {
     Honorific, // the name and its 敬称 (a company without a name takes 御中)
     Onchu,     // 御中 in place of the 敬称: the name is a company's or an office's
@@ -66,11 +66,26 @@ enum class Addressing {
 };
 
 struct EnvelopeOptions {
-    QString title; // 役職, set above the name and smaller
     Addressing addressing = Addressing::Honorific;
     QString via;             // the household or the place of 様方 and 気付
     bool family = false;     // 御家族様 beside the names: the whole household is addressed
     NumeralOptions numerals; // the addresses' numbers
+    bool operator==(const EnvelopeOptions &) const = default;
 };
+
+// The choices as the draft spells them and the pad offers them, in the order of their enum.
+struct AddressingRow {
+    Addressing addressing;
+    QStringView draftValue;
+    QStringView name;
+};
+const std::array<AddressingRow, 4> &addressings();
+
+struct NumeralStyleRow {
+    NumeralStyle style;
+    QStringView draftValue;
+    QStringView name;
+};
+const std::array<NumeralStyleRow, 3> &numeralStyles();
 
 } // namespace letter

@@ -70,6 +70,7 @@ struct Letter {
     Paper paper = Paper::B5;
     bool rules = true; // 罫線: the rules between the lines, on the page and in the PDF
     Envelope envelope = defaultEnvelope;
+    EnvelopeOptions envelopeOptions; // 宛て方, 御家族様 and the numerals, for every addressee
 
     bool operator==(const Letter &) const = default;
 };

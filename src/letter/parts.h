@@ -35,6 +35,7 @@ enum class Part {
     MourningName,
     MourningMonth,
     MourningAge,
+    AddresseeVia,
 };
 
 enum class Kept {
@@ -112,6 +113,8 @@ inline constexpr std::array textParts{
              Kept::Mourning, &detail::memberOf<&Letter::mourning, &Mourning::month>},
     TextPart{Part::MourningAge, QLatin1StringView("mourning_age"), u"享年",
              Kept::Mourning, &detail::memberOf<&Letter::mourning, &Mourning::age>},
+    TextPart{Part::AddresseeVia, QLatin1StringView("addressee_via"), u"様方・気付の宛先",
+             Kept::Filled, &detail::memberOf<&Letter::envelopeOptions, &EnvelopeOptions::via>},
 };
 // clang-format on
 

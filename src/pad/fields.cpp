@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
@@ -67,7 +68,11 @@ enum class Kind {
     Envelope, // the kinds of envelope and postcard
     // 連名: jointNamesField()
     JointNames,
-    Letter, // 手紙の種類: a letter or one of the cards of the year
+    Letter,     // 手紙の種類: a letter or one of the cards of the year
+    Addressing, // 宛て方: 敬称, 御中, 様方 or 気付
+    Family,     // 御家族様
+    Numerals,   // the addresses' numbers in 十 or 〇 style
+    HyphenNo,   // a typed 1-2-3 as 一の二の三
 };
 
 // What a list row puts in the field, and what it shows.
@@ -246,6 +251,18 @@ const Field fields[] = {
      false, false},
     {nullptr, "addresseeAddress", u'H', Kind::Lines, Part::AddresseeAddress, {}, Rows::Phrase,
      nullptr, {}, false, false},
+    {nullptr, "addresseeTitle", 0, Kind::Line, Part::AddresseeTitle, {}, Rows::Phrase, nullptr,
+     {}, false, false},
+    {nullptr, "addressing", 0, Kind::Addressing, {}, {}, Rows::Phrase, nullptr, {}, false, false,
+     u"宛て方"},
+    {nullptr, "addresseeVia", 0, Kind::Line, Part::AddresseeVia, {}, Rows::Phrase, nullptr, {},
+     false, false},
+    {nullptr, "family", 0, Kind::Family, {}, {}, Rows::Phrase, nullptr, {}, false, false,
+     u"御家族様"},
+    {nullptr, "numerals", 0, Kind::Numerals, {}, {}, Rows::Phrase, nullptr, {}, false, false,
+     u"番地の数字"},
+    {nullptr, "hyphenNo", 0, Kind::HyphenNo, {}, {}, Rows::Phrase, nullptr, {}, false, false,
+     u"番地の「の」"},
     {nullptr, "senderPostcode", u'X', Kind::Postcode, Part::SenderPostcode, {}, Rows::Phrase,
      nullptr, {"senderPostcodeNote", &Editor::senderPostcodeNote, senderPostcodeNotes, true},
      false, false},
@@ -758,6 +775,44 @@ void LetterFields::build()
             widget = kinds;
             break;
         }
+        case Kind::Addressing: {
+            auto *ways = new QComboBox;
+            for (const letter::AddressingRow &way : letter::addressings())
+                ways->addItem(way.name.toString());
+            connect(ways, &QComboBox::activated, this, [this](int index) {
+                m_editor.setAddressing(letter::addressings()[std::size_t(index)].addressing);
+            });
+            widget = ways;
+            break;
+        }
+        case Kind::Numerals: {
+            auto *styles = new QComboBox;
+            for (const letter::NumeralStyleRow &style : letter::numeralStyles())
+                styles->addItem(style.name.toString());
+            connect(styles, &QComboBox::activated, this, [this](int index) {
+                letter::NumeralOptions numerals = m_editor.letter().envelopeOptions.numerals;
+                numerals.style = letter::numeralStyles()[std::size_t(index)].style;
+                m_editor.setNumerals(numerals);
+            });
+            widget = styles;
+            break;
+        }
+        case Kind::Family: {
+            auto *family = new QCheckBox(QStringLiteral("宛名の横に御家族様を添える"));
+            connect(family, &QCheckBox::clicked, &m_editor, &Editor::setFamily);
+            widget = family;
+            break;
+        }
+        case Kind::HyphenNo: {
+            auto *no = new QCheckBox(QStringLiteral("1-2-3を一の二の三と書く"));
+            connect(no, &QCheckBox::clicked, this, [this](bool checked) {
+                letter::NumeralOptions numerals = m_editor.letter().envelopeOptions.numerals;
+                numerals.hyphenAsNo = checked;
+                m_editor.setNumerals(numerals);
+            });
+            widget = no;
+            break;
+        }
         case Kind::Letter: {
             auto *kinds = new QComboBox;
             for (const letter::KindRow &kind : letter::kinds())
@@ -917,6 +972,21 @@ void LetterFields::showLetter()
         case Kind::JointNames:
             showJointNames(static_cast<QLineEdit *>(built.widget), l.recipient.joint);
             break;
+        case Kind::Addressing:
+            static_cast<QComboBox *>(built.widget)
+                ->setCurrentIndex(int(l.envelopeOptions.addressing));
+            break;
+        case Kind::Numerals:
+            static_cast<QComboBox *>(built.widget)
+                ->setCurrentIndex(int(l.envelopeOptions.numerals.style));
+            break;
+        case Kind::Family:
+            static_cast<QCheckBox *>(built.widget)->setChecked(l.envelopeOptions.family);
+            break;
+        case Kind::HyphenNo:
+            static_cast<QCheckBox *>(built.widget)
+                ->setChecked(l.envelopeOptions.numerals.hyphenAsNo);
+            break;
         case Kind::Letter:
             static_cast<QComboBox *>(built.widget)->setCurrentIndex(int(l.kind));
             m_removePunctuation->setEnabled(m_editor.hasCardPunctuation());
@@ -937,6 +1007,9 @@ void LetterFields::showLetter()
             built.widget->setEnabled(!leftOut);
         if (leftOffACard(field))
             built.widget->setEnabled(!card);
+        if (field.part == Part::AddresseeVia)
+            built.widget->setEnabled(l.envelopeOptions.addressing == letter::Addressing::Samakata ||
+                                     l.envelopeOptions.addressing == letter::Addressing::Kizuke);
         if (onlyOnAMourningCard(field))
             built.form->setRowVisible(built.widget, l.kind == letter::Kind::Mourning);
         if (built.cardNote) {

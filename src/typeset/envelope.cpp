@@ -191,7 +191,7 @@ Addressee addresseeOf(const letter::Recipient &recipient, const letter::Envelope
         !via.isEmpty() &&
         (options.addressing == Addressing::Samakata || options.addressing == Addressing::Kizuke))
         a.via = via + (options.addressing == Addressing::Samakata ? u"様方"_s : u"気付"_s);
-    a.title = (options.title.isEmpty() ? recipient.title : options.title).trimmed();
+    a.title = recipient.title.trimmed();
     const QString name = recipient.name.trimmed();
     const QString honorific =
         options.addressing == Addressing::Onchu ? u"御中"_s : recipient.honorific.trimmed();
@@ -222,14 +222,16 @@ constexpr QStringView jointLabel = u"連名（addressee_joint）";
 QString refusal(const letter::Letter &letter, const letter::Recipient &recipient,
                 const letter::EnvelopeOptions &options, const Addressee &to, const Face &face)
 {
+    // Under 敬称 or 御中 the household is kept for the writer, but not set.
+    const QString via = to.via.isEmpty() ? QString() : options.via;
     const std::tuple<const QString &, QStringView, bool> fields[] = {
         {recipient.name, u"宛名（addressee）", false},
         {recipient.honorific, u"敬称（honorific）", false},
         {recipient.address, u"宛先の住所（addressee_address）", true},
         {letter.sender, u"署名（sender）", false},
         {letter.senderAddress, u"差出人の住所（sender_address）", true},
-        {options.title, u"役職", false},
-        {options.via, u"様方・気付の宛先", false},
+        {recipient.title, u"宛先の役職（addressee_title）", false},
+        {via, u"様方・気付の宛先（addressee_via）", false},
     };
     for (const auto &[text, label, lines] : fields)
         if (QString error = letter::controlCharacterError(text, label, lines); !error.isEmpty())
@@ -758,8 +760,9 @@ qsizetype companyStart(const QStringList &lines)
 }
 
 Document layOutEnvelope(const letter::Letter &letter, const letter::Recipient &recipient,
-                        const Settings &settings, const letter::EnvelopeOptions &options)
+                        const Settings &settings)
 {
+    const letter::EnvelopeOptions &options = letter.envelopeOptions;
     const letter::EnvelopeKind &kind = letter::envelopeKind(letter.envelope);
     Document doc;
     doc.direction = letter::Direction::Vertical;

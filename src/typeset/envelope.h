@@ -21,15 +21,14 @@ qsizetype companyStart(const QStringList &lines);
 // sender. A letter with no name to set, a control character in a name or an address, a character
 // the face has no glyph for, or an address that fits only below 6 pt, is set all the same but
 // carries the error that refuses it.
-// `options` add the writer's choices the letter does not hold: 御中, 様方 or 気付, and the
-// numerals' style; a 役職 given there stands for the recipient's own.
+// The letter's envelopeOptions (御中, 様方 or 気付, 御家族様, the numerals) hold for every
+// recipient; the 役職 is the recipient's own.
 Document layOutEnvelope(const letter::Letter &letter, const letter::Recipient &recipient,
-                        const Settings &settings, const letter::EnvelopeOptions &options = {});
+                        const Settings &settings);
 // To the letter's own recipient.
-inline Document layOutEnvelope(const letter::Letter &letter, const Settings &settings,
-                               const letter::EnvelopeOptions &options = {})
+inline Document layOutEnvelope(const letter::Letter &letter, const Settings &settings)
 {
-    return layOutEnvelope(letter, letter.recipient, settings, options);
+    return layOutEnvelope(letter, letter.recipient, settings);
 }
 
 } // namespace typeset

@@ -130,6 +130,19 @@ class PadEnvelopeTest(PadStarts, OneDesktop):
         self.save_envelope_pdf(window, pdf)
         self.assertTrue(pdf_text(pdf).startswith(FRONT + "Hanako様Ichiro様"), pdf_text(pdf))
 
+    def test_samakata_chosen_by_keys_closes_the_address(self):
+        """宛て方, reached by Tab after 宛先の住所, set to 様方 with the arrow keys; the household
+        typed in the line it enables closes the address on the envelope's front."""
+        self.start()
+        window = self.d.main
+        self.fill_address(window)
+        self.d.key(window, "alt+h", "Tab", "Tab", "Down", "Down")  # 敬称 → 御中 → 様方
+        poll(lambda: self.copy_holds('"addressee_addressing": "samakata"'), what="様方 chosen")
+        self.type_field(window, ("alt+h", "Tab", "Tab", "Tab"), ["田中"], '"addressee_via": "田中"')
+        pdf = os.path.join(self.d.tmp, "samakata.pdf")
+        self.save_envelope_pdf(window, pdf)
+        self.assertTrue(pdf_text(pdf).startswith(FRONT.replace("山田", "田中様方山田")), pdf_text(pdf))
+
     def test_print_envelope_opens_its_print_dialog(self):
         self.start()
         self.d.key(self.d.main, "alt+f", "e")  # 封筒を印刷(&E)…

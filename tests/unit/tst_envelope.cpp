@@ -10,6 +10,7 @@ using namespace letter;
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(letter::Envelope)
+Q_DECLARE_METATYPE(letter::EnvelopeOptions)
 
 namespace {
 
@@ -41,6 +42,23 @@ QByteArray draft(const QByteArray &keys)
     return bytes + "}";
 }
 
+// A draft of `keys`, refused in one line that says `errorHas`, or read when that is empty; a
+// failure is the test's, and leaves no letter.
+DraftRead readKeys(const QByteArray &keys, const QString &errorHas)
+{
+    DraftRead read = fromJson(draft(keys));
+    if (!errorHas.isEmpty()) {
+        if (read.letter)
+            QTest::qFail("read, where it should be refused", __FILE__, __LINE__);
+        else if (!read.error.contains(errorHas) || read.error.contains(u'\n'))
+            QTest::qFail(qPrintable(read.error), __FILE__, __LINE__);
+        return {std::nullopt, read.error};
+    }
+    if (!read.letter)
+        QTest::qFail(qPrintable(read.error), __FILE__, __LINE__);
+    return read;
+}
+
 const QStringList envelopeKeys{u"addressee_postcode"_s, u"addressee_address"_s,
                                u"sender_postcode"_s, u"sender_address"_s, u"envelope"_s};
 
@@ -66,6 +84,10 @@ private slots:
     void draftKeys();
     void draftKeysRoundTrip();
     void draftWithoutThemStaysTheSame();
+    void optionKeys_data();
+    void optionKeys();
+    void optionKeysRoundTrip_data();
+    void optionKeysRoundTrip();
 };
 
 void TestEnvelope::postcodeRead_data()
@@ -418,14 +440,9 @@ void TestEnvelope::draftKeys()
     QFETCH(Envelope, envelope);
     QFETCH(QString, errorHas);
 
-    const DraftRead read = fromJson(draft(keys));
-    if (!errorHas.isEmpty()) {
-        QVERIFY(!read.letter);
-        QVERIFY2(read.error.contains(errorHas), qPrintable(read.error));
-        QVERIFY2(!read.error.contains(u'\n'), qPrintable(read.error));
+    const DraftRead read = readKeys(keys, errorHas);
+    if (!read.letter)
         return;
-    }
-    QVERIFY2(read.letter, qPrintable(read.error));
     QCOMPARE(read.letter->recipient.postcode, addresseePostcode);
     QCOMPARE(read.letter->recipient.address, addresseeAddress);
     QCOMPARE(read.letter->senderPostcode, senderPostcode);
@@ -483,6 +500,138 @@ void TestEnvelope::draftWithoutThemStaysTheSame()
     QCOMPARE(toJson(*read.letter), before);
     QCOMPARE(read.letter->envelope, defaultEnvelope);
     QVERIFY(read.letter->recipient.address.isEmpty() && read.letter->senderPostcode.isEmpty());
+}
+
+void TestEnvelope::optionKeys_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("addressing");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<bool>("family");
+    QTest::addColumn<int>("numerals");
+    QTest::addColumn<bool>("no");
+    QTest::addColumn<QString>("errorHas"); // empty when accepted
+
+    const auto accepted = [](const char *name, const QByteArray &keys, const QString &title,
+                             Addressing addressing, const QString &via, bool family,
+                             NumeralStyle numerals, bool no) {
+        QTest::newRow(name) << keys << title << int(addressing) << via << family << int(numerals)
+                            << no << QString();
+    };
+    const auto refused = [](const char *name, const QByteArray &keys, const QString &errorHas) {
+        QTest::newRow(name) << keys << QString() << 0 << QString() << false << 0 << false
+                            << errorHas;
+    };
+    accepted("none: 敬称, no household, numerals by their unit", {}, {}, Addressing::Honorific, {},
+             false, NumeralStyle::ByUnit, false);
+    accepted("every key",
+             R"("addressee_title": "営業部長", "addressee_addressing": "kizuke", )"
+             R"("addressee_via": "ホテル丸の内", "addressee_family": true, )"
+             R"("address_numerals": "digits", "address_hyphen_no": true)",
+             u"営業部長"_s, Addressing::Kizuke, u"ホテル丸の内"_s, true, NumeralStyle::Digits,
+             true);
+    accepted("御中", R"("addressee_addressing": "onchu")", {}, Addressing::Onchu, {}, false,
+             NumeralStyle::ByUnit, false);
+    accepted("様方 with its household",
+             R"("addressee_addressing": "samakata", "addressee_via": "田中")", {},
+             Addressing::Samakata, u"田中"_s, false, NumeralStyle::ByUnit, false);
+    accepted("敬称 named", R"("addressee_addressing": "honorific")", {}, Addressing::Honorific, {},
+             false, NumeralStyle::ByUnit, false);
+    accepted("十 style", R"("address_numerals": "tens")", {}, Addressing::Honorific, {}, false,
+             NumeralStyle::Tens, false);
+    accepted("false flags", R"("addressee_family": false, "address_hyphen_no": false)", {},
+             Addressing::Honorific, {}, false, NumeralStyle::ByUnit, false);
+
+    refused(
+        "unknown 宛て方", R"("addressee_addressing": "dono")",
+        u"宛て方（addressee_addressing）は\"honorific\"か\"onchu\"か\"samakata\"か\"kizuke\"でなければなりません"_s);
+    refused("宛て方 by its Japanese name", R"("addressee_addressing": "様方")",
+            u"宛て方（addressee_addressing）"_s);
+    refused("宛て方 as a number", R"("addressee_addressing": 2)",
+            u"宛て方（addressee_addressing）の値が文字列ではありません"_s);
+    refused("御家族様 as a string", R"("addressee_family": "true")",
+            u"御家族様（addressee_family）はtrueかfalse"_s);
+    refused("御家族様 as 1", R"("addressee_family": 1)", u"御家族様（addressee_family）"_s);
+    refused("unknown numerals", R"("address_numerals": "kanji")",
+            u"番地の数字（address_numerals）は\"by_unit\"か\"tens\"か\"digits\""_s);
+    refused("の as null", R"("address_hyphen_no": null)",
+            u"番地の「の」（address_hyphen_no）はtrueかfalse"_s);
+    refused("household as a list", R"("addressee_via": ["田中"])",
+            u"様方・気付の宛先（addressee_via）の値が文字列ではありません"_s);
+    refused("役職 as a number", R"("addressee_title": 1)",
+            u"宛先の役職（addressee_title）の値が文字列ではありません"_s);
+}
+
+void TestEnvelope::optionKeys()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, title);
+    QFETCH(int, addressing);
+    QFETCH(QString, via);
+    QFETCH(bool, family);
+    QFETCH(int, numerals);
+    QFETCH(bool, no);
+    QFETCH(QString, errorHas);
+
+    const DraftRead read = readKeys(keys, errorHas);
+    if (!read.letter)
+        return;
+    const EnvelopeOptions &options = read.letter->envelopeOptions;
+    QCOMPARE(read.letter->recipient.title, title);
+    QCOMPARE(int(options.addressing), addressing);
+    QCOMPARE(options.via, via);
+    QCOMPARE(options.family, family);
+    QCOMPARE(int(options.numerals.style), numerals);
+    QCOMPARE(options.numerals.hyphenAsNo, no);
+}
+
+// Each choice reads back as written, and only a choice off its default writes its key: a letter
+// that makes none is written as before them.
+void TestEnvelope::optionKeysRoundTrip_data()
+{
+    QTest::addColumn<EnvelopeOptions>("options");
+    QTest::addColumn<QStringList>("written"); // of the options' keys
+    const auto with = [](auto change) {
+        EnvelopeOptions options;
+        change(options);
+        return options;
+    };
+    QTest::newRow("defaults: none") << EnvelopeOptions() << QStringList();
+    for (const AddressingRow &row : addressings())
+        QTest::newRow(row.draftValue.toLatin1())
+            << with([&](EnvelopeOptions &o) { o.addressing = row.addressing; })
+            << (row.addressing == Addressing::Honorific ? QStringList()
+                                                        : QStringList{u"addressee_addressing"_s});
+    for (const NumeralStyleRow &row : numeralStyles())
+        QTest::newRow(row.draftValue.toLatin1())
+            << with([&](EnvelopeOptions &o) { o.numerals.style = row.style; })
+            << (row.style == NumeralStyle::ByUnit ? QStringList()
+                                                  : QStringList{u"address_numerals"_s});
+    QTest::newRow("御家族様") << with([](EnvelopeOptions &o) { o.family = true; })
+                              << QStringList{u"addressee_family"_s};
+    QTest::newRow("の") << with([](EnvelopeOptions &o) { o.numerals.hyphenAsNo = true; })
+                        << QStringList{u"address_hyphen_no"_s};
+    QTest::newRow("a household kept under 敬称 too")
+        << with([](EnvelopeOptions &o) { o.via = u"田中"_s; }) << QStringList{u"addressee_via"_s};
+}
+
+void TestEnvelope::optionKeysRoundTrip()
+{
+    QFETCH(EnvelopeOptions, options);
+    QFETCH(QStringList, written);
+    Letter letter;
+    letter.recipient.name = u"山田太郎"_s;
+    letter.envelopeOptions = options;
+    const QByteArray bytes = toJson(letter);
+    const DraftRead read = fromJson(bytes);
+    QVERIFY2(read.letter, qPrintable(read.error));
+    QVERIFY(read.letter->envelopeOptions == options);
+    QCOMPARE(toJson(*read.letter), bytes);
+    for (const QString &key : {u"addressee_addressing"_s, u"addressee_via"_s, u"addressee_family"_s,
+                               u"address_numerals"_s, u"address_hyphen_no"_s})
+        QVERIFY2(bytes.contains(u"\"%1\":"_s.arg(key).toUtf8()) == written.contains(key),
+                 bytes.constData());
 }
 
 QTEST_GUILESS_MAIN(TestEnvelope)

@@ -42,13 +42,12 @@ letter::Letter addressed(Envelope envelope)
     return l;
 }
 
-Document set(const letter::Letter &l, bool frames = false,
-             const letter::EnvelopeOptions &options = {})
+Document set(const letter::Letter &l, bool frames = false)
 {
     typeset::Settings settings;
     settings.face = face();
     settings.postcodeFrames = frames;
-    return typeset::layOutEnvelope(l, settings, options);
+    return typeset::layOutEnvelope(l, settings);
 }
 
 // The paragraph (line of the text) each glyph comes from, as its text.
@@ -857,9 +856,9 @@ void TestEnvelopeLayout::nameSpread()
 void TestEnvelopeLayout::titleAboveTheName()
 {
     for (const letter::EnvelopeKind &kind : letter::envelopeKinds()) {
-        letter::EnvelopeOptions options;
-        options.title = u"代表取締役"_s;
-        const Document doc = set(addressed(kind.envelope), false, options);
+        letter::Letter l = addressed(kind.envelope);
+        l.recipient.title = u"代表取締役"_s;
+        const Document doc = set(l);
         QCOMPARE(doc.title, u"代表取締役 山田太郎様"_s);
         const QList<Glyph> title = glyphsOf(doc, 0, u"代表取締役"_s);
         const QList<Glyph> name = glyphsOf(doc, 0, u"山田太郎様"_s);
@@ -898,10 +897,10 @@ void TestEnvelopeLayout::addressing()
     QFETCH(QString, via);
     QFETCH(QString, name);
     QFETCH(QString, lastLine);
-    letter::EnvelopeOptions options;
-    options.addressing = letter::Addressing(addressing);
-    options.via = via;
-    const Document doc = set(addressed(Envelope::Chou3), false, options);
+    letter::Letter l = addressed(Envelope::Chou3);
+    l.envelopeOptions.addressing = letter::Addressing(addressing);
+    l.envelopeOptions.via = via;
+    const Document doc = set(l);
     QCOMPARE(doc.title, name);
     QVERIFY2(doc.text.contains(u"\n"_s + name + u"\n"_s), qPrintable(doc.text));
     if (lastLine.isEmpty()) {
@@ -982,9 +981,8 @@ void TestEnvelopeLayout::jointNames()
     l.recipient.name = name;
     for (qsizetype i = 0; i + 1 < joint.size(); i += 2)
         l.recipient.joint.append({joint[i], joint[i + 1]});
-    letter::EnvelopeOptions options;
-    options.family = family;
-    const Document doc = set(l, false, options);
+    l.envelopeOptions.family = family;
+    const Document doc = set(l);
     QCOMPARE(typeset::unprintable(doc), QString());
     QVERIFY2(doc.text.contains(lines.join(u'\n') + u'\n'), qPrintable(doc.text));
     QCOMPARE(doc.title, lines.join(u"、"_s));
@@ -1118,6 +1116,16 @@ void TestEnvelopeLayout::refused_data()
     QTest::newRow("a private-use character in a joint name")
         << u"addressee_joint"_s << u"\uE000子"_s
         << u"連名（addressee_joint）のU+E000は、書体にない文字"_s;
+    QTest::newRow("tab in the 役職") << u"addressee_title"_s << u"営業\t部長"_s
+                                     << u"宛先の役職（addressee_title）に制御文字（U+0009）"_s;
+    QTest::newRow("LF in the 様方's household")
+        << u"addressee_via"_s << u"田中\n"_s
+        << u"様方・気付の宛先（addressee_via）に制御文字（U+000A）"_s;
+    QTest::newRow("LF in a household 敬称 does not set")
+        << u"addressee_via_unset"_s << u"田中\n"_s << QString();
+    QTest::newRow("a private-use character in the 様方's household")
+        << u"addressee_via"_s << u"田\uE000"_s
+        << u"様方・気付の宛先（addressee_via）のU+E000は、書体にない文字"_s;
     QTest::newRow("a control character before a missing name is named first")
         << u"addressee+address"_s << u"\x07"_s << u"宛名（addressee）に制御文字（U+0007）"_s;
 }
@@ -1140,6 +1148,13 @@ void TestEnvelopeLayout::refused()
             l.recipient.address = text;
         } else if (field == u"addressee_joint") {
             l.recipient.joint = {{u"花子"_s, u"様"_s}, {text, u"様"_s}};
+        } else if (field == u"addressee_title") {
+            l.recipient.title = text;
+        } else if (field == u"addressee_via") {
+            l.envelopeOptions.addressing = letter::Addressing::Samakata;
+            l.envelopeOptions.via = text;
+        } else if (field == u"addressee_via_unset") {
+            l.envelopeOptions.via = text;
         } else if (field == u"sender") {
             l.sender = text;
         } else if (field == u"sender_address") {

@@ -266,6 +266,33 @@ private slots:
         QCOMPARE(rest, l); // nothing else of the letter changes
     }
 
+    // Each envelope takes its entry's 役職, and the letter's choices hold for every one.
+    void eachEnvelopeTakesItsEntrysTitle()
+    {
+        Entry manager = addressed(person("青木", "一郎", "あおき", "いちろう"));
+        manager.title = QStringLiteral("営業部長");
+        const Entry plain = addressed(person("上田", "三郎", "うえだ", "さぶろう"));
+        letter::Letter l = card(letter::Envelope::Chou3);
+        l.recipient.title = QStringLiteral("社長"); // the pad's own addressee, no entry's
+        l.envelopeOptions.family = true;
+        l.envelopeOptions.numerals.hyphenAsNo = true;
+        typeset::Renderer renderer(m_face);
+        const merge::Laid first = merge::layOut(l, manager, merge::Output::Envelopes, renderer);
+        QCOMPARE(first.refusal, QString());
+        QVERIFY2(first.document.text.contains(QStringLiteral("営業部長\n青木")),
+                 qPrintable(first.document.text));
+        const merge::Laid second = merge::layOut(l, plain, merge::Output::Envelopes, renderer);
+        QCOMPARE(second.refusal, QString());
+        for (const merge::Laid *laid : {&first, &second}) {
+            QVERIFY2(!laid->document.text.contains(QStringLiteral("社長")),
+                     qPrintable(laid->document.text));
+            QVERIFY2(laid->document.text.contains(QStringLiteral("御家族様")),
+                     qPrintable(laid->document.text));
+            QVERIFY2(laid->document.text.contains(QStringLiteral("千代田一の一")),
+                     qPrintable(laid->document.text));
+        }
+    }
+
     void writesOnePdfOrNothing_data()
     {
         QTest::addColumn<int>("output");

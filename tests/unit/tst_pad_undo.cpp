@@ -278,14 +278,14 @@ private slots:
         QVERIFY(editor.letter().recipient.joint.isEmpty());
     }
 
-    // Every part but the recipient's company, 部署 and 役職, which no field shows yet, has a
-    // field named as the part; what is typed there is that part, one step of the history.
+    // Every part but the recipient's company and 部署, which no field shows yet, has a field
+    // named as the part; what is typed there is that part, one step of the history.
     void everyShownPartHasItsField()
     {
         using letter::Part;
-        const QList<Part> unshown{Part::AddresseeCompany, Part::AddresseeDepartment,
-                                  Part::AddresseeTitle};
+        const QList<Part> unshown{Part::AddresseeCompany, Part::AddresseeDepartment};
         letter::Editor &editor = m_pad->editor();
+        editor.setAddressing(letter::Addressing::Samakata); // its household's field takes keys
         for (const letter::TextPart &part : letter::textParts) {
             if (unshown.contains(part.part))
                 continue;
