@@ -55,7 +55,7 @@ PreviewPane::PreviewPane(letter::Editor &editor, typeset::Renderer &renderer, QW
         return scroll;
     };
     m_pages = new PagePreview;
-    connect(m_pages, &PagePreview::firstPainted, this, &PreviewPane::layOut);
+    connect(m_pages, &PagePreview::firstPainted, this, &PreviewPane::refresh);
     connect(m_pages, &PagePreview::zoomRequested, this, &PreviewPane::zoom);
     m_pageScroll = sheets(m_pages, "pageScroll", QStringLiteral("便箋"));
     m_text = new QPlainTextEdit;

@@ -25,6 +25,19 @@ class PadEnvelopeOptionsTest : public PadFixture {
 
 private slots:
     void init() { startPad(); }
+
+    // The envelope shown before the sheets' first layout, which waits for the first frame: what
+    // is typed then still reaches it.
+    void aChangeBeforeTheFirstLayoutReachesTheShownEnvelope()
+    {
+        field<QTabWidget>("previews")->setCurrentWidget(field("envelopeScroll"));
+        addressed();
+        QVERIFY(field<QLabel>("pageCount")->text().isEmpty()); // not laid out yet
+        auto *preview = field<pad::PagePreview>("envelopePreview");
+        QTRY_VERIFY(!field<QLabel>("pageCount")->text().isEmpty());
+        QTRY_VERIFY2(preview->document().text.contains(QStringLiteral("山田")),
+                     qPrintable(preview->document().text));
+    }
     void cleanup() { endPad(); }
 
     // One action on a control, after what it needs: its letter, its step, its draft, its copy
