@@ -259,7 +259,8 @@ QString pageTitle(const Document &document)
         return tens + n;
     };
     for (const QStringView paragraph : QStringView(document.text).split(u'\n')) {
-        const QRegularExpressionMatch set = kanji.match(paragraph);
+        // match(QStringView) is deprecated from Qt 6.8 and matchView() is not in 6.4.
+        const QRegularExpressionMatch set = kanji.match(paragraph.toString());
         if (set.hasMatch() && set.capturedView(1) == date.capturedView(1) &&
             value(set.capturedView(2)) == date.capturedView(2).toInt() &&
             value(set.capturedView(3)) == date.capturedView(3).toInt() &&
