@@ -5,6 +5,7 @@ import os
 import shutil
 import stat
 import struct
+import subprocess
 import unittest
 
 from harness import Desktop, poll
@@ -48,7 +49,12 @@ class PadSettingsTest(PadStarts, unittest.TestCase):
         """Ctrl+S on a letter never saved, `typed` into the dialog, and its name in the title."""
         self.d.key(self.d.main, "ctrl+s")
         dialog = poll(lambda: self.d.window(f"下書きを保存 — {APP}"), what="the save dialog")
-        self.d.type(dialog, typed)
+        # Pasted: xdotool types a character the keymap lacks by mapping a key to it for an
+        # instant, and a loaded machine's Qt may read the keymap after it is mapped back.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=typed.encode(),
+                       env=self.d.env, timeout=10, check=True)
+        poll(lambda: self.d.clipboard() == typed, what="the name on the clipboard")
+        self.d.key(dialog, "ctrl+v")
         self.d.key(dialog, "Return")
         poll(lambda: self.d.window(f"{title} — {APP}"), what=f"{title} in the title")
 
