@@ -5,6 +5,8 @@
 #
 # Usage (as root): scripts/newcomer.sh bookworm|trixie [COMMIT]
 # COMMIT (HEAD if not given) is any commit of this repository, e.g. main.
+# NEWCOMER_DIR (/var/tmp/tsuzuripo-newcomer) holds the roots; JOBS, if set, is given to make, so
+# that a shared machine is not asked for all of its processors.
 # Needs on the host: debootstrap, git, Xvfb, openbox, xdotool, xprop, python3.
 set -euo pipefail
 
@@ -20,7 +22,8 @@ esac
 
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 head=$(git -C "$repo" rev-parse --verify "${2:-HEAD}^{commit}")
-work=/var/tmp/tsuzuripo-newcomer
+work=${NEWCOMER_DIR:-/var/tmp/tsuzuripo-newcomer}
+jobs=${JOBS:+JOBS=$JOBS}
 root=$work/$release
 logs=$work/$release-logs
 display_number=$([ "$release" = bookworm ] && echo 212 || echo 213)
@@ -151,7 +154,7 @@ make_root() {
 
 # `make run` in the root until the letter map shows on the host's display; then it is closed.
 make_run() {
-    in_root DISPLAY="$display" /bin/bash -c 'cd /root/tsuzuripo && make run' </dev/null &
+    in_root DISPLAY="$display" /bin/bash -c "cd /root/tsuzuripo && make run $jobs" </dev/null &
     local make_pid=$! wid="" _
     for _ in $(seq 3600); do
         wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^ツヅリポ$' 2>/dev/null | head -1) || true
@@ -172,7 +175,7 @@ make_run() {
 }
 
 make_package() {
-    in_root /bin/bash -c 'cd /root/tsuzuripo && make package && apt-get install -y ./build/tsuzuripo_*.deb' </dev/null
+    in_root /bin/bash -c "cd /root/tsuzuripo && make package $jobs && apt-get install -y ./build/tsuzuripo_*.deb" </dev/null
     echo "Depends of the package built on $release:"
     dpkg-deb -f "$root"/root/tsuzuripo/build/tsuzuripo_*.deb Depends
 }
@@ -198,7 +201,7 @@ main() {
     umount "$root/tmp/.X11-unix"
     rmdir "$root/tmp/.X11-unix"
     stop_display
-    step make-check in_root /bin/bash -c 'cd /root/tsuzuripo && make check' </dev/null || true
+    step make-check in_root /bin/bash -c "cd /root/tsuzuripo && make check $jobs" </dev/null || true
     step make-package make_package || true
     local name
     for name in bare-line make-run make-check make-package; do

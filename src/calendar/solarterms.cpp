@@ -1,5 +1,6 @@
 #include "calendar/solarterms.h"
 
+#include <QTimeZone>
 #include <cmath>
 #include <numbers>
 
@@ -155,7 +156,7 @@ QDateTime solarTermMoment(int year, SolarTerm term)
     const double midnightBefore = std::floor(jd - 0.5) + 0.5; // a day starts at JD .5
     const QDate day = QDate::fromJulianDay(qint64(midnightBefore + 0.5));
     const qint64 msecs = std::llround((jd - midnightBefore) * 86400000.0);
-    return QDateTime(day, QTime(0, 0), Qt::UTC).addMSecs(msecs);
+    return QDateTime(day, QTime(0, 0), QTimeZone::utc()).addMSecs(msecs);
 }
 
 QDate solarTermDate(int year, SolarTerm term)

@@ -36,8 +36,11 @@ int printOut(const QString &text)
 QString givenTwice(const QCommandLineParser &parser,
                    std::initializer_list<QLatin1StringView> options)
 {
+    // The names as given, so that a flag twice counts too; values() of a flag is empty, and
+    // Qt 6.8 warns on stderr when it is asked.
+    const QStringList given = parser.optionNames();
     for (const QLatin1StringView option : options)
-        if (parser.values(option).size() > 1)
+        if (given.count(option) > 1)
             return QStringLiteral("--%1 は一度だけ指定できます").arg(option);
     return {};
 }

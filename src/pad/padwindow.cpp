@@ -189,9 +189,11 @@ void PadWindow::restoreWindowGeometry()
         // are: Qt takes any size up to 32767 px square. A window a frame's width over their
         // edge is the window manager's to settle.
         const QRect restored = geometry();
+        const QRect saved =
+            m_remembered.savedWindowRect().isValid() ? m_remembered.savedWindowRect() : restored;
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QRect room = screen ? screen->availableVirtualGeometry() : QRect();
-        const bool larger = restored.width() > room.width() || restored.height() > room.height();
+        const bool larger = saved.width() > room.width() || saved.height() > room.height();
         if (!room.isEmpty() && (larger || !room.intersects(restored))) {
             QRect fitted(restored.topLeft(), restored.size().boundedTo(room.size()));
             fitted.moveLeft(

@@ -4,6 +4,7 @@
 #include "letter/paper.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +217,18 @@ void Remembered::setSenderAddress(const QString &address)
 QByteArray Remembered::windowGeometry() const
 {
     return value(geometryKey).toByteArray();
+}
+
+QRect Remembered::savedWindowRect() const
+{
+    // QWidget::saveGeometry()'s layout: magic, version, the frame, then the normal geometry.
+    QDataStream in(windowGeometry());
+    in.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    QRect frame, normal;
+    in >> magic >> major >> minor >> frame >> normal;
+    return in.status() == QDataStream::Ok && magic == 0x1D9D0CB ? normal : QRect();
 }
 
 void Remembered::setWindowGeometry(const QByteArray &geometry)

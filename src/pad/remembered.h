@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -55,6 +56,9 @@ public:
     void setSenderAddress(const QString &address);
 
     QByteArray windowGeometry() const; // as QWidget::saveGeometry() gives it
+    // The window's own rectangle in it, as saved: Qt from 6.8 fits what it restores to the
+    // screen, so only this tells that it did not fit. Null for bytes of another kind.
+    QRect savedWindowRect() const;
     void setWindowGeometry(const QByteArray &geometry);
 
     // The folder a file dialog opens in: the last one used while it is still there, else the

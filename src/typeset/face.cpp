@@ -359,6 +359,9 @@ std::shared_ptr<const Face> Face::open(const QString &family)
     }
     d->hbFace = hb_face_create(d->font, d->index);
     d->upem = int(hb_face_get_upem(d->hbFace));
+    hb_blob_t *vmtx = hb_face_reference_table(d->hbFace, HB_TAG('v', 'm', 't', 'x'));
+    d->vmtx = hb_blob_get_length(vmtx) > 0;
+    hb_blob_destroy(vmtx);
     d->hbFont = hb_font_create(d->hbFace);
     hb_font_set_scale(d->hbFont, d->upem, d->upem);
     hb_font_extents_t extents{};

@@ -23,7 +23,8 @@ struct Face::Private {
     hb_face_t *hbFace = nullptr;
     hb_font_t *hbFont = nullptr; // at the face's units per em
     int upem = 0;
-    qreal ascent = 0; // top of the em box above the baseline, in em
+    qreal ascent = 0;  // top of the em box above the baseline, in em
+    bool vmtx = false; // vertical metrics: without them HarfBuzz steps a column by the line height
     QString error;
     QString family; // as asked for and found in the font's own names, in any locale
     int latin = 0;  // the face Latin is set in: a proportional companion, as faceAt gives it

@@ -259,7 +259,8 @@ QString pageTitle(const Document &document)
         return tens + n;
     };
     for (const QStringView paragraph : QStringView(document.text).split(u'\n')) {
-        const QRegularExpressionMatch set = kanji.match(paragraph);
+        // match(QStringView) is deprecated from Qt 6.8 and matchView() is not in 6.4.
+        const QRegularExpressionMatch set = kanji.match(paragraph.toString());
         if (set.hasMatch() && set.capturedView(1) == date.capturedView(1) &&
             value(set.capturedView(2)) == date.capturedView(2).toInt() &&
             value(set.capturedView(3)) == date.capturedView(3).toInt() &&
@@ -461,6 +462,9 @@ void drawPages(cairo_t *cr, const Document &document, bool tagged)
     size_t first = 0;
     PdfPage writer(cr, document);
     int open = -1; // the paragraph whose P is open
+    tagged = tagged && !document.pages.isEmpty();
+    if (tagged)
+        cairo_tag_begin(cr, "Document", nullptr);
     for (const Page &page : document.pages) {
         if (!page.rules.isEmpty()) {
             cairo_set_source_rgb(cr, 0x8a / 255.0, 0x9a / 255.0, 0xb0 / 255.0);
@@ -500,10 +504,14 @@ void drawPages(cairo_t *cr, const Document &document, bool tagged)
             begin = end;
         }
         first += size_t(page.glyphs.size());
+        // Closed on the last page: cairo 1.18 writes a page for a tag ended after it.
+        if (tagged && &page == &document.pages.back()) {
+            if (open >= 0)
+                cairo_tag_end(cr, "P");
+            cairo_tag_end(cr, "Document");
+        }
         cairo_show_page(cr);
     }
-    if (open >= 0)
-        cairo_tag_end(cr, "P");
     cairo_restore(cr);
 }
 
@@ -533,9 +541,7 @@ QByteArray pdfBytes(const Document &document, QString *error)
         return fail(
             QStringLiteral("書体 %1 を PDF に埋め込めません").arg(document.face->familyName()));
     }
-    cairo_tag_begin(cr, "Document", nullptr);
     pdf::drawPages(cr, document, true);
-    cairo_tag_end(cr, "Document");
     // A drawing cairo refused stops the context, not the surface: the pages after it would be
     // blank in a file that looks whole.
     const cairo_status_t drawn = cairo_status(cr);

@@ -252,10 +252,18 @@ void Shaper::uprightPiece(const QString &text, int from, int to, int face, qreal
         qreal along = 0;
         for (; g < n && int(info[g].cluster) == cluster; ++g) {
             if (m_vertical) {
+                // A face without vertical metrics (an emoji's, found for a character the page's
+                // face lacks) is given its line height: it is centred in one cell instead.
+                qreal advance = -pos[g].y_advance / upem, lift = 0;
+                if (!f.vmtx && advance > 1) {
+                    lift = (advance - 1) / 2;
+                    advance = 1;
+                }
                 // HarfBuzz places the glyph's own origin from the column's top centre.
                 glyphs.push_back({info[g].codepoint, pos[g].x_offset / upem * scale,
-                                  (along - pos[g].y_offset / upem) * scale, 0, 0, cluster, face});
-                along -= pos[g].y_advance / upem;
+                                  (along - pos[g].y_offset / upem - lift) * scale, 0, 0, cluster,
+                                  face});
+                along += advance;
             } else {
                 glyphs.push_back({info[g].codepoint, (along + pos[g].x_offset / upem) * scale,
                                   f.ascent * scale, 0, 0, cluster, face});

@@ -179,7 +179,8 @@ class BookCommandsTest(BookFolder):
 
     def test_the_books_commands_go_alone(self):
         for args in (("--list", "--import", "a.csv"), ("--group", "x"), ("--duplicates", "keep"),
-                     ("--list", "--text", "a.json"), ("--export", "x.csv", "--encoding", "euc")):
+                     ("--list", "--text", "a.json"), ("--export", "x.csv", "--encoding", "euc"),
+                     ("--list", "--list")):
             with self.subTest(args=args):
                 run = self.pad(*args)
                 self.assertEqual(run.returncode, 2)

@@ -25,12 +25,19 @@ class StressTest(unittest.TestCase):
         cls.d.stop()
 
     def tearDown(self):
+        self.forget()
+        poll(lambda: not self.d.clients(), what="no windows left")
+
+    def forget(self):
+        # Their pipes closed too: Python 3.13 warns of every one left open.
         for p in self.d.processes:
             if p.poll() is None:
                 p.kill()
                 p.wait()
+            for pipe in (p.stdout, p.stderr):
+                if pipe:
+                    pipe.close()
         self.d.processes.clear()
-        poll(lambda: not self.d.clients(), what="no windows left")
 
     def spawn(self, env=None, argv=None, stdin=None):
         e = dict(self.d.env)
@@ -73,7 +80,7 @@ class StressTest(unittest.TestCase):
                 survivor.send_signal(signal.SIGKILL if trial % 2 == 0 else signal.SIGTERM)
                 survivor.wait()
                 poll(lambda: not self.d.clients(), what="no windows left")
-                self.d.processes.clear()
+                self.forget()
 
     def test_runtime_directory_faults_are_silent_and_still_one_instance(self):
         base = tempfile.mkdtemp(prefix="tsuzuripo-runtime-", dir=self.d.tmp)

@@ -5,6 +5,7 @@
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -115,8 +116,18 @@ void PdfTest::paperSize()
     const typeset::Document doc =
         envelope ? typeset::layOutEnvelope(letter, s) : typeset::layOut(letter, s);
     QString error;
-    const QByteArray pdf = typeset::pdfBytes(doc, &error);
-    QVERIFY2(!pdf.isEmpty(), qPrintable(error));
+    const QByteArray bytes = typeset::pdfBytes(doc, &error);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+    // cairo 1.18 writes the pages into compressed object streams: qpdf writes them out plainly,
+    // their numbers as they were.
+    const QString packed = m_dir.filePath(u"packed.pdf"_s), plain = m_dir.filePath(u"plain.pdf"_s);
+    QFile out(packed);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    QCOMPARE(run(u"qpdf"_s, {u"--object-streams=disable"_s, packed, plain}), QString());
+    QFile in(plain);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray pdf = in.readAll();
     const QRegularExpression box(u"/MediaBox \\[ *0 0 ([0-9.]+) ([0-9.]+) *\\]"_s);
     auto boxes = box.globalMatch(QString::fromLatin1(pdf));
     int pages = 0;

@@ -59,7 +59,7 @@ void SolarTermsTest::momentWithinAMinute_data()
     QTest::addColumn<QDateTime>("published");
     // The almanac's minutes, in JST.
     const auto jst = [](int y, int mo, int d, int h, int mi) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).addSecs(-9 * 3600);
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).addSecs(-9 * 3600);
     };
     QTest::newRow("立春 2021, a minute before the 4th")
         << 2021 << SolarTerm::BeginningOfSpring << jst(2021, 2, 3, 23, 59);

@@ -209,6 +209,8 @@ private slots:
     void faceKnownByItsOwnNames();
     void charactersTheFaceLacks_data();
     void charactersTheFaceLacks();
+    void uprightWithoutVerticalMetrics_data();
+    void uprightWithoutVerticalMetrics();
     void faceShapesTheFontQtDraws_data();
     void faceShapesTheFontQtDraws();
 
@@ -1579,6 +1581,33 @@ void TypesetTest::charactersTheFaceLacks()
     QVERIFY2(other >= 2, qPrintable(fonts.join(u'\n'))); // embedded, a subset
     const QString written = run(u"pdftotext"_s, {u"-raw"_s, path, u"-"_s});
     QCOMPARE(withoutSpace(written), text);
+}
+
+void TypesetTest::uprightWithoutVerticalMetrics_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("an emoji between kana") << u"あ😀い"_s;
+    QTest::newRow("two emoji in a row") << u"😀😀い"_s;
+    QTest::newRow("a symbol") << u"☺あ"_s;
+}
+
+// A face without vertical metrics, as an emoji's often is on a bare system: its glyphs still
+// stand one to a cell.
+void TypesetTest::uprightWithoutVerticalMetrics()
+{
+    QFETCH(QString, text);
+    typeset::Settings s;
+    s.face = typeset::Face::open(u"DejaVu Sans"_s);
+    if (!s.face->isValid() || s.face->familyName() != u"DejaVu Sans"_s)
+        QSKIP("DejaVu Sans is not installed");
+    s.lines = 3;
+    s.cells = 6;
+    const typeset::Document doc = typeset::layOut(plain(text), s);
+    QCOMPARE(doc.error, QString());
+    const QList<typeset::Glyph> &glyphs = doc.pages.first().glyphs;
+    QCOMPARE(glyphs.size(), text.toUcs4().size());
+    for (qsizetype k = 0; k < glyphs.size(); ++k)
+        QCOMPARE(glyphs[k].cell, QPoint(0, int(k)));
 }
 
 QTEST_MAIN(TypesetTest)
