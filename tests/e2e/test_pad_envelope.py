@@ -38,7 +38,9 @@ def page_sizes(pdf):
     return [(float(w) * MM, float(h) * MM) for w, h in re.findall(r"Page +\d+ size:\s+([\d.]+) x ([\d.]+) pts", info)]
 
 
-class PadEnvelopeTest(PadStarts, OneDesktop):
+class PadWithRecoveryCopy(PadStarts, OneDesktop):
+    """A pad whose recovery copy the test reads, each test from a fresh profile."""
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -76,6 +78,9 @@ class PadEnvelopeTest(PadStarts, OneDesktop):
         copies = [read(p) for p in glob.glob(os.path.join(self.state, "binsen-*.json"))]
         self.fail(f"{held} never in the recovery copy: {copies}")
 
+
+
+class PadEnvelopeTest(PadWithRecoveryCopy):
     def fill_address(self, window):
         self.type_field(window, "alt+n", ["鈴木一郎"], '"sender": "鈴木一郎"')
         self.type_field(window, "alt+a", ["山田太郎"], '"addressee": "山田太郎"')

@@ -2,12 +2,11 @@
 the age typed with xdotool into the fields the card shows, and the PDF saved from the menu read
 back with poppler: the notice in kanji numerals where the card's text opens, dated by the month."""
 import os
-import shutil
 import unittest
 
 import test_pad_envelope
-from harness import OneDesktop, poll
-from test_pad import APP, PadStarts
+from harness import poll
+from test_pad import APP
 from test_pad_envelope import pdf_text
 
 # Reached from 起語 backwards: 享年, 亡くなった月, 故人の名, 続柄 have no mnemonic.
@@ -17,22 +16,7 @@ NOTICE = ("喪中につき年末年始のご挨拶を謹んでご遠慮申し上
           "本年十月に祖母花子が九十二歳にて永眠いたしました")
 
 
-class PadMourningTest(PadStarts, OneDesktop):
-    type_field = test_pad_envelope.PadEnvelopeTest.type_field
-    copy_holds = test_pad_envelope.PadEnvelopeTest.copy_holds
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.state = os.path.join(cls.d.tmp, "state", "tsuzuripo")
-        cls.d.env.update(TZ="Asia/Tokyo",
-                         XDG_STATE_HOME=os.path.join(cls.d.tmp, "state"),
-                         XDG_CONFIG_HOME=os.path.join(cls.d.tmp, "config"))
-
-    def setUp(self):
-        shutil.rmtree(os.path.join(self.d.tmp, "config"), ignore_errors=True)
-        shutil.rmtree(self.state, ignore_errors=True)
-
+class PadMourningTest(test_pad_envelope.PadWithRecoveryCopy):
     def test_typed_notice_to_the_pdf(self):
         self.start()
         window = self.d.main

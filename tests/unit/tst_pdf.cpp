@@ -1,5 +1,6 @@
 // The PDF as a viewer reads it: the paper's size, the title, the language and the structure, read
 // back with poppler's pdfinfo and checked with qpdf.
+#include "runprogram.h"
 #include "sampleletter.h"
 #include "typeset/envelope.h"
 #include "typeset/paint.h"
@@ -17,15 +18,6 @@ using letter::Envelope;
 using letter::Paper;
 
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return u"failed: "_s + program + u' ' + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // pdfinfo's fields by name.
 QMap<QString, QString> infoOf(const QString &path)

@@ -1,6 +1,7 @@
 // The renderer as the preview, the printer, the commands and the merge use it, with no widget:
 // its Documents are the layout's own, whatever it laid out before; a page printed on a paged
 // device carries the text of the cairo PDF's page; and a letter unchanged is not laid out again.
+#include "runprogram.h"
 #include "sampleletter.h"
 #include "typeset/envelope.h"
 #include "typeset/face.h"
@@ -88,15 +89,6 @@ QStringList without(QStringList texts, const QStringList &forms)
         for (const QString &c : forms)
             text.remove(c);
     return texts;
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return u"failed: "_s + program + u' ' + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Each page's text as pdftotext reads it, blanks taken out.

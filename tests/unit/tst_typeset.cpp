@@ -1,6 +1,7 @@
 // The layout engine: where each character of a letter lands, what it is drawn with, and the PDF.
 #include "letter/draft.h"
 #include "letter/rules.h"
+#include "runprogram.h"
 #include "sampleletter.h"
 #include "typeset/paint.h"
 #include "typeset/typeset.h"
@@ -85,15 +86,6 @@ letter::Letter plain(const QString &text, Direction direction = Direction::Verti
     l.season = text;
     l.direction = direction;
     return l;
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return u"failed: "_s + program + u' ' + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A letter with something of every kind the page sets: marks and their vertical forms, small
