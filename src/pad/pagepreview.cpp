@@ -30,10 +30,14 @@ bool drawnAlike(const typeset::Glyph &a, const typeset::Glyph &b)
 
 bool drawnAlike(const typeset::Page &a, const typeset::Page &b)
 {
+    // Pages a layout took whole from the one before share their glyphs.
+    const bool shared =
+        a.glyphs.constData() == b.glyphs.constData() && a.glyphs.size() == b.glyphs.size();
     return a.rules == b.rules &&
-           std::equal(
-               a.glyphs.begin(), a.glyphs.end(), b.glyphs.begin(), b.glyphs.end(),
-               [](const typeset::Glyph &x, const typeset::Glyph &y) { return drawnAlike(x, y); });
+           (shared || std::equal(a.glyphs.begin(), a.glyphs.end(), b.glyphs.begin(), b.glyphs.end(),
+                                 [](const typeset::Glyph &x, const typeset::Glyph &y) {
+                                     return drawnAlike(x, y);
+                                 }));
 }
 
 } // namespace

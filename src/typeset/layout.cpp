@@ -124,18 +124,24 @@ struct SetParagraph {
     qreal endBefore = 0;
     int lineAfter = -1;
     qreal endAfter = 0;
+    int glyphStart = -1; // how many glyphs the last layout had placed before its first; -1: none
     std::vector<std::pair<int, Glyph>> glyphs; // with the line each is on, from the first page
     SetLines lines;                            // of a long paragraph, to set it again after an edit
 };
 
 // The setter's places turned into glyphs on the document's pages, and a paragraph set before
-// placed again as it was.
+// placed again as it was. While every glyph is where the last layout put it, none is copied:
+// the pages the last layout filled with them are taken whole when the first one differs.
 class Placer {
 public:
-    explicit Placer(Document &doc) : m_doc(doc), m_setter(doc.cells) {}
+    // `last`: the pages of the last layout, as placed, before any sheet was begun anew.
+    explicit Placer(Document &doc, const QList<Page> *last = nullptr)
+        : m_doc(doc), m_setter(doc.cells), m_last(last), m_same(last != nullptr)
+    {
+    }
 
     // Sets `p` as `record` holds it, when it was set from where the setter now stands.
-    bool replay(const Paragraph &p, int base, const SetParagraph &record)
+    bool replay(const Paragraph &p, int base, SetParagraph &record)
     {
         if (!record.valid || record.lineBefore != m_setter.line() ||
             record.endBefore != m_setter.end() || record.indent != p.indent ||
@@ -143,38 +149,42 @@ public:
             record.sameLineIfRoom != p.sameLineIfRoom)
             return false;
         const int shift = base - record.base;
-        for (const auto &[line, glyph] : record.glyphs) {
-            beginPagesTo(line);
-            Glyph g = glyph;
-            g.source += shift;
-            m_doc.pages[line / m_doc.lines].glyphs.append(g);
+        const bool same = shift == 0 && record.glyphStart == m_count;
+        if (shift != 0) {
+            for (auto &placed : record.glyphs)
+                placed.second.source += shift;
+            record.base = base;
         }
+        record.glyphStart = m_count;
+        placeAgain(record.glyphs, record.glyphs.size(), same);
         beginPagesTo(record.lineAfter);
         m_setter.resume(record.lineAfter, record.endAfter);
         return true;
     }
 
-    // Sets `p`, and keeps in `record` what it placed.
+    // Sets `p`, and keeps in `record` what it placed. What `record` held of the last layout is
+    // taken over for the text before `stable`, shaped as it was then.
     void set(const Paragraph &p, int base, const std::vector<Unit> &units,
              const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks,
-             SetParagraph &record)
+             SetParagraph &record, qsizetype stable = 0)
     {
-        SetLines lines = std::move(record.lines);
-        record = SetParagraph{false,
-                              p.indent,
-                              p.align,
-                              p.footGap,
-                              p.sameLineIfRoom,
-                              base,
-                              m_setter.line(),
-                              m_setter.end(),
-                              -1,
-                              0,
-                              {},
-                              {}};
+        SetParagraph was = std::move(record);
+        record = SetParagraph{};
+        record.indent = p.indent;
+        record.align = p.align;
+        record.footGap = p.footGap;
+        record.sameLineIfRoom = p.sameLineIfRoom;
+        record.base = base;
+        record.lineBefore = m_setter.line();
+        record.endBefore = m_setter.end();
+        record.glyphStart = m_count;
+        const bool sameStart = was.glyphStart >= 0 && was.base == base &&
+                               was.lineBefore == record.lineBefore &&
+                               was.endBefore == record.endBefore;
+        SetLines lines = std::move(was.lines);
         record.glyphs.reserve(glyphs.size());
         m_record = &record;
-        set(p, base, units, glyphs, breaks, &lines);
+        set(p, base, units, glyphs, breaks, &lines, sameStart ? &was : nullptr, stable);
         m_record = nullptr;
         record.lines = std::move(lines);
         record.lineAfter = m_setter.line();
@@ -184,7 +194,7 @@ public:
 
     void set(const Paragraph &p, int base, const std::vector<Unit> &units,
              const std::vector<Shaped> &glyphs, const std::vector<bool> &breaks,
-             SetLines *lines = nullptr)
+             SetLines *lines = nullptr, SetParagraph *was = nullptr, qsizetype stable = 0)
     {
         m_placed.clear();
         m_placed.reserve(units.size() + units.size() / 16); // and the hyphens
@@ -193,8 +203,26 @@ public:
         else
             m_setter.set(p, units, breaks, m_placed);
         beginPagesTo(m_setter.line());
+        size_t from = 0;
+        if (was && lines) {
+            // Units shaped as before, on lines set as before: their glyphs are as placed before.
+            size_t n = 0;
+            for (; from < lines->reused && units[m_placed[from].unit].end <= stable; ++from) {
+                const Unit &u = units[m_placed[from].unit];
+                n += m_placed[from].hyphen ? 1 : size_t(u.glyphEnd - u.glyphBegin);
+            }
+            if (n <= was->glyphs.size()) {
+                const bool same = was->glyphStart == m_count;
+                m_record->glyphs = std::move(was->glyphs);
+                m_record->glyphs.resize(n);
+                placeAgain(m_record->glyphs, n, same);
+            } else {
+                from = 0;
+            }
+        }
         const qreal size = m_doc.cell * p.scale;
-        for (const Placed &at : m_placed) {
+        for (size_t k = from; k < m_placed.size(); ++k) {
+            const Placed &at = m_placed[k];
             const Unit &u = units[at.unit];
             if (at.hyphen) {
                 Shaped h = glyphs[size_t(u.glyphEnd - 1)];
@@ -209,12 +237,19 @@ public:
         }
     }
 
+    // The pages taken from the last layout, when all was as it had it.
+    void finish() { diverge(); }
+
     int line() const { return m_setter.line(); } // the last begun, from the first of all pages
 
 private:
     void beginPagesTo(int line)
     {
         const int page = line / m_doc.lines;
+        if (m_same) {
+            m_begun = std::max(m_begun, page + 1);
+            return;
+        }
         while (m_doc.pages.size() <= page) {
             m_doc.pages.append(Page{});
             // A full page of Japanese; half-width Latin grows it. Twice that, for every sheet
@@ -223,9 +258,55 @@ private:
         }
     }
 
+    // The first `n` of `glyphs` placed again; `same`: where the last layout had them.
+    void placeAgain(const std::vector<std::pair<int, Glyph>> &glyphs, size_t n, bool same)
+    {
+        if (m_same && same) {
+            if (n > 0)
+                beginPagesTo(glyphs[n - 1].first);
+            m_count += int(n);
+            return;
+        }
+        diverge();
+        for (size_t k = 0; k < n; ++k) {
+            beginPagesTo(glyphs[k].first);
+            m_doc.pages[glyphs[k].first / m_doc.lines].glyphs.append(glyphs[k].second);
+        }
+        m_count += int(n);
+    }
+
+    // The last layout's first m_count glyphs taken as its pages hold them, shared where whole.
+    void diverge()
+    {
+        if (!m_same)
+            return;
+        m_same = false;
+        qsizetype page = 0;
+        qsizetype left = m_count;
+        while (page < m_last->size() && left > 0 && left >= (*m_last)[page].glyphs.size())
+            left -= (*m_last)[page++].glyphs.size();
+        for (qsizetype k = 0; k < page; ++k) {
+            m_doc.pages.append(Page{});
+            m_doc.pages.last().glyphs = (*m_last)[k].glyphs;
+        }
+        if (left > 0 && page < m_last->size()) {
+            m_doc.pages.append(Page{});
+            QList<Glyph> &part = m_doc.pages.last().glyphs;
+            part.reserve(m_doc.lines * m_doc.cells);
+            const QList<Glyph> &from = (*m_last)[page].glyphs;
+            for (qsizetype g = 0; g < left; ++g)
+                part.append(from[g]);
+        }
+        if (m_begun > 0)
+            beginPagesTo((m_begun - 1) * m_doc.lines);
+    }
+
     // `s` of a unit placed at `at`.
     void placeGlyph(const Shaped &s, const Placed &at, int base, qreal size)
     {
+        if (m_same)
+            diverge();
+        ++m_count;
         Page &page = m_doc.pages[at.line / m_doc.lines];
         const int line = at.line % m_doc.lines;
         const QRectF &a = m_doc.area;
@@ -258,6 +339,10 @@ private:
     Setter m_setter;
     std::vector<Placed> m_placed; // of the paragraph being set
     SetParagraph *m_record = nullptr;
+    const QList<Page> *m_last;
+    bool m_same;     // every glyph so far where the last layout placed it, none yet on a page
+    int m_count = 0; // glyphs placed so far
+    int m_begun = 0; // pages begun while m_same
 };
 
 // Moves line `from` and all after it on, so that it heads the next sheet.
@@ -306,6 +391,7 @@ public:
     QRectF area;
     std::vector<Entry> entries;
     std::vector<Entry> pieces; // of long paragraphs, shaped a sentence or so at a time
+    QList<Page> placed;        // the last layout's pages before any sheet was begun anew
     // Of each UTF-16 unit but the surrogates: in a text the face was found to hold all of.
     std::vector<bool> held;
 };
@@ -391,6 +477,22 @@ void append(ShapeCache::Entry &whole, const ShapeCache::Entry &piece, qsizetype 
         whole.breaks[size_t(at) + i] = whole.breaks[size_t(at) + i] || piece.breaks[i];
 }
 
+// How far `text`, shaped in `pieces` from `first` on, was shaped as `before` was: up to the end
+// of the last piece that ends inside their common head, where the cuts fall alike.
+qsizetype stablePrefix(const QString &text, const QString &before,
+                       const std::vector<ShapeCache::Entry> &pieces, size_t first)
+{
+    const QStringView a(text), b(before);
+    const qsizetype common =
+        std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    if (common == text.size() && common == before.size())
+        return common;
+    qsizetype stable = 0;
+    for (size_t k = first; k < pieces.size() && stable + pieces[k].text.size() < common; ++k)
+        stable += pieces[k].text.size();
+    return stable;
+}
+
 } // namespace
 
 QPageSize pageSize(letter::Paper paper)
@@ -440,17 +542,18 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
 
     Shaper shaper(face.d(), vertical, doc.cells);
     Breaks breaks;
-    Placer setter(doc);
     ShapeCache own;
     ShapeCache &cache = settings.shapes ? *settings.shapes : own;
     if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
-        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}, {}};
+        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}, {}, {}};
     if (cache.lines != doc.lines || cache.area != doc.area) {
         for (ShapeCache::Entry &e : cache.entries)
             e.set = {};
+        cache.placed.clear();
         cache.lines = doc.lines;
         cache.area = doc.area;
     }
+    Placer setter(doc, settings.shapes ? &cache.placed : nullptr);
     const auto shape = [&](const QString &text, qreal scale, const Paragraph *name = nullptr) {
         ShapeCache::Entry e{
             text, scale, {}, {}, name ? breaks.ofName(text, name->keep) : breaks.of(text), {}};
@@ -473,9 +576,11 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
             // Kept as its pieces and as it was last set; joined only to be set again.
             ShapeCache::Entry e{p.text, p.scale, {},
                                 {},     {},      last ? std::move(last->set) : SetParagraph{}};
-            if (ShapeCache::Entry *edited = last ? nullptr : lastShaped.untakenAt(shaped.size())) {
-                e.set.lines = std::move(edited->set.lines);
-                edited->set.lines.valid = false;
+            ShapeCache::Entry *edited = last ? nullptr : lastShaped.untakenAt(shaped.size());
+            if (edited) {
+                e.set = std::move(edited->set);
+                e.set.valid = false; // of another text: not to be replayed
+                edited->set = {};
             }
             const size_t first = pieces.size();
             qsizetype start = 0;
@@ -495,7 +600,12 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
                     append(whole, pieces[k], start);
                     start += pieces[k].text.size();
                 }
-                setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set);
+                setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set,
+                           stablePrefix(p.text,
+                                        last     ? p.text
+                                        : edited ? edited->text
+                                                 : QString(),
+                                        pieces, first));
                 if (e.set.lines.valid) {
                     e.set.lines.units = std::move(whole.units);
                     e.set.lines.breaks = std::move(whole.breaks);
@@ -518,6 +628,9 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
             lastText = setter.line();
         post = post || p.post;
     }
+    setter.finish();
+    if (settings.shapes)
+        cache.placed = doc.pages;
     cache.entries = std::move(shaped);
     cache.pieces = std::move(pieces);
     // A last sheet with nothing but the date and the names: the last column of the text goes

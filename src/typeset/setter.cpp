@@ -191,6 +191,7 @@ void Setter::setParagraph(const Paragraph &p, const std::vector<Unit> &units,
     const int shift = int(p.text.size() - was.text.size());
     const auto unitShift = qsizetype(units.size()) - qsizetype(was.units.size());
     size_t i = 0;
+    size_t reused = 0;
     if (was.valid) {
         const size_t both = std::min(units.size(), was.units.size());
         while (same < both && alike(same, same, 0))
@@ -210,6 +211,7 @@ void Setter::setParagraph(const Paragraph &p, const std::vector<Unit> &units,
             first.assign(was.first.begin(), was.first.begin() + qsizetype(kept));
             from.assign(was.from.begin(), was.from.begin() + qsizetype(kept));
             reach.assign(was.reach.begin(), was.reach.begin() + qsizetype(kept));
+            reused = was.from[kept];
             i = was.first[kept];
             m_line = firstLine + int(kept);
             m_end = 0;
@@ -355,6 +357,7 @@ void Setter::setParagraph(const Paragraph &p, const std::vector<Unit> &units,
         now.from = std::move(from);
         now.reach = std::move(reach);
         now.end = m_end;
+        now.reused = reused;
     }
 }
 

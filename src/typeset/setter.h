@@ -35,6 +35,7 @@ struct SetLines {
     std::vector<size_t> from;   // each line's first in `placed`
     std::vector<size_t> reach;  // one past the last unit each line read; units.size() + 1: the end
     qreal end = 0;              // cells used on the last line
+    size_t reused = 0; // of `placed`, the first, taken over from the last setting as they were
 };
 
 class Setter {
