@@ -49,6 +49,12 @@ void compareDocuments(const typeset::Document &doc, const typeset::Document &exp
 {
     QCOMPARE(doc.text, expected.text);
     QCOMPARE(doc.error, expected.error);
+    QCOMPARE(doc.title, expected.title);
+    QCOMPARE(doc.author, expected.author);
+    QCOMPARE(doc.pageSize, expected.pageSize);
+    QCOMPARE(doc.area, expected.area);
+    QCOMPARE(doc.lines, expected.lines);
+    QCOMPARE(doc.cells, expected.cells);
     QCOMPARE(doc.pages.size(), expected.pages.size());
     for (qsizetype p = 0; p < doc.pages.size(); ++p) {
         const typeset::Page &page = doc.pages[p];
@@ -80,6 +86,8 @@ private slots:
     void anEditSetsAsAFreshLayout_data();
     void anEditSetsAsAFreshLayout();
     void randomEditsSetAsFreshLayouts();
+    void anEditAroundALongParagraph_data();
+    void anEditAroundALongParagraph();
 
 private:
     typeset::Settings grid(bool cached) const
@@ -221,6 +229,71 @@ void IncrementalTest::randomEditsSetAsFreshLayouts()
             qInfo("edit %d: %d removed at %d, %s put in", n, removed, at, qPrintable(inserted));
             return;
         }
+    }
+}
+
+namespace {
+
+// A letter of many parts, its body long, with `part` made `value`.
+letter::Letter partsOf(const QString &body, const QString &part, const QString &value)
+{
+    letter::Letter l;
+    l.opening = u"拝啓"_s;
+    l.greeting = u"皆様にはお変わりなくお過ごしのことと存じます。"_s;
+    l.body = body;
+    l.closingWords = u"まずは書中にてお礼申し上げます。"_s;
+    l.closing = u"敬具"_s;
+    l.sender = u"山田太郎"_s;
+    l.recipient.name = u"鈴木一郎"_s;
+    l.recipient.honorific = u"様"_s;
+    const QHash<QString, QString *> parts{{u"opening"_s, &l.opening},
+                                          {u"greeting"_s, &l.greeting},
+                                          {u"body"_s, &l.body},
+                                          {u"closingWords"_s, &l.closingWords},
+                                          {u"sender"_s, &l.sender},
+                                          {u"name"_s, &l.recipient.name},
+                                          {u"postscript"_s, &l.postscript}};
+    if (QString *field = parts.value(part))
+        *field = value;
+    return l;
+}
+
+} // namespace
+
+void IncrementalTest::anEditAroundALongParagraph_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("value"); // the part as edited
+    const QString body = sentences(3000);
+    QTest::newRow("nothing changed") << QString() << QString();
+    QTest::newRow("the greeting one character longer")
+        << u"greeting"_s << u"皆様にはお変わりなくお過ごしのことと存じます。字"_s;
+    QTest::newRow("the greeting a column longer")
+        << u"greeting"_s
+        << u"皆様にはお変わりなくお過ごしのことと存じます。一二三四五六七八九十一二"_s;
+    QTest::newRow("the opening of another character") << u"opening"_s << u"謹啓"_s;
+    QTest::newRow("typed at the body's end") << u"body"_s << body + u"字"_s;
+    QTest::newRow("typed at the body's head") << u"body"_s << u"字"_s + body;
+    QTest::newRow("the closing words after it") << u"closingWords"_s << u"取り急ぎ。"_s;
+    QTest::newRow("the sender after it") << u"sender"_s << u"山田次郎"_s;
+    QTest::newRow("the addressee after it") << u"name"_s << u"鈴木一郎二郎"_s;
+    QTest::newRow("a postscript put in") << u"postscript"_s << u"追伸、お体を大切に。"_s;
+}
+
+// An edit before, in or after a long paragraph, laid out with the cache of the letter as it was,
+// and the letter as it was again: each equals a fresh layout, all of every glyph.
+void IncrementalTest::anEditAroundALongParagraph()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, value);
+    const QString body = sentences(3000);
+    m_shapes = typeset::makeShapeCache();
+    const letter::Letter before = partsOf(body, QString(), QString());
+    typeset::layOut(before, grid(true));
+    for (const letter::Letter &l : {part.isEmpty() ? before : partsOf(body, part, value), before}) {
+        compareDocuments(typeset::layOut(l, grid(true)), typeset::layOut(l, grid(false)));
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
