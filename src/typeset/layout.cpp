@@ -127,6 +127,7 @@ struct SetParagraph {
     int glyphStart = -1; // how many glyphs the last layout had placed before its first; -1: none
     std::vector<std::pair<int, Glyph>> glyphs; // with the line each is on, from the first page
     SetLines lines;                            // of a long paragraph, to set it again after an edit
+    std::vector<Shaped> joined;                // of a long paragraph: its pieces' glyphs, joined
 };
 
 // The setter's places turned into glyphs on the document's pages, and a paragraph set before
@@ -593,22 +594,44 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
             if (!setter.replay(p, base, e.set)) {
                 ShapeCache::Entry whole{
                     p.text, p.scale, {}, {}, std::vector<bool>(size_t(p.text.size()) + 1), {}};
-                whole.units.reserve(size_t(p.text.size()));
-                whole.glyphs.reserve(size_t(p.text.size()));
+                const SetLines &was = e.set.lines;
+                const qsizetype stable =
+                    stablePrefix(p.text, was.valid ? was.text : QString(), pieces, first);
+                // The pieces shaped as before, as the last layout joined them.
+                size_t k = first;
+                size_t units = 0, glyphs = 0;
                 start = 0;
-                for (size_t k = first; k < pieces.size(); ++k) {
+                for (; k < pieces.size() && start + pieces[k].text.size() <= stable; ++k) {
+                    units += pieces[k].units.size();
+                    glyphs += pieces[k].glyphs.size();
+                    start += pieces[k].text.size();
+                }
+                if (k > first && units <= was.units.size() && glyphs <= e.set.joined.size() &&
+                    size_t(start) <= was.breaks.size()) {
+                    whole.units.reserve(size_t(p.text.size()));
+                    whole.glyphs.reserve(size_t(p.text.size()));
+                    whole.units.assign(was.units.begin(), was.units.begin() + qsizetype(units));
+                    whole.glyphs.assign(e.set.joined.begin(),
+                                        e.set.joined.begin() + qsizetype(glyphs));
+                    std::copy(was.breaks.begin(), was.breaks.begin() + start, whole.breaks.begin());
+                    const ShapeCache::Entry &before = pieces[k - 1];
+                    if (before.breaks.size() > size_t(before.text.size()))
+                        whole.breaks[size_t(start)] = before.breaks[size_t(before.text.size())];
+                } else {
+                    k = first;
+                    start = 0;
+                    whole.units.reserve(size_t(p.text.size()));
+                    whole.glyphs.reserve(size_t(p.text.size()));
+                }
+                for (; k < pieces.size(); ++k) {
                     append(whole, pieces[k], start);
                     start += pieces[k].text.size();
                 }
-                setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set,
-                           stablePrefix(p.text,
-                                        last     ? p.text
-                                        : edited ? edited->text
-                                                 : QString(),
-                                        pieces, first));
+                setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set, stable);
                 if (e.set.lines.valid) {
                     e.set.lines.units = std::move(whole.units);
                     e.set.lines.breaks = std::move(whole.breaks);
+                    e.set.joined = std::move(whole.glyphs);
                 }
             }
             shaped.push_back(std::move(e));
