@@ -183,7 +183,6 @@ public:
                                was.lineBefore == record.lineBefore &&
                                was.endBefore == record.endBefore;
         SetLines lines = std::move(was.lines);
-        record.glyphs.reserve(glyphs.size());
         m_record = &record;
         set(p, base, units, glyphs, breaks, &lines, sameStart ? &was : nullptr, stable);
         m_record = nullptr;
@@ -221,6 +220,8 @@ public:
                 from = 0;
             }
         }
+        if (m_record)
+            m_record->glyphs.reserve(glyphs.size());
         const qreal size = m_doc.cell * p.scale;
         for (size_t k = from; k < m_placed.size(); ++k) {
             const Placed &at = m_placed[k];
@@ -393,6 +394,11 @@ public:
     std::vector<Entry> entries;
     std::vector<Entry> pieces; // of long paragraphs, shaped a sentence or so at a time
     QList<Page> placed;        // the last layout's pages before any sheet was begun anew
+    // Room a long paragraph was joined in before: fresh memory of its size costs more to touch
+    // than to fill.
+    std::vector<Unit> spareUnits;
+    std::vector<Shaped> spareGlyphs;
+    std::vector<bool> spareBreaks;
     // Of each UTF-16 unit but the surrogates: in a text the face was found to hold all of.
     std::vector<bool> held;
 };
@@ -546,7 +552,8 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     ShapeCache own;
     ShapeCache &cache = settings.shapes ? *settings.shapes : own;
     if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
-        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}, {}, {}};
+        cache =
+            ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}, {}, {}, {}, {}, {}};
     if (cache.lines != doc.lines || cache.area != doc.area) {
         for (ShapeCache::Entry &e : cache.entries)
             e.set = {};
@@ -592,8 +599,14 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
                 start = end;
             }
             if (!setter.replay(p, base, e.set)) {
-                ShapeCache::Entry whole{
-                    p.text, p.scale, {}, {}, std::vector<bool>(size_t(p.text.size()) + 1), {}};
+                ShapeCache::Entry whole{p.text,
+                                        p.scale,
+                                        std::move(cache.spareUnits),
+                                        std::move(cache.spareGlyphs),
+                                        std::move(cache.spareBreaks),
+                                        {}};
+                whole.units.clear();
+                whole.glyphs.clear();
                 const SetLines &was = e.set.lines;
                 const qsizetype stable =
                     stablePrefix(p.text, was.valid ? was.text : QString(), pieces, first);
@@ -613,13 +626,16 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
                     whole.units.assign(was.units.begin(), was.units.begin() + qsizetype(units));
                     whole.glyphs.assign(e.set.joined.begin(),
                                         e.set.joined.begin() + qsizetype(glyphs));
-                    std::copy(was.breaks.begin(), was.breaks.begin() + start, whole.breaks.begin());
+                    whole.breaks = was.breaks; // a word at a time
+                    whole.breaks.resize(size_t(start));
+                    whole.breaks.resize(size_t(p.text.size()) + 1, false);
                     const ShapeCache::Entry &before = pieces[k - 1];
                     if (before.breaks.size() > size_t(before.text.size()))
                         whole.breaks[size_t(start)] = before.breaks[size_t(before.text.size())];
                 } else {
                     k = first;
                     start = 0;
+                    whole.breaks.assign(size_t(p.text.size()) + 1, false);
                     whole.units.reserve(size_t(p.text.size()));
                     whole.glyphs.reserve(size_t(p.text.size()));
                 }
@@ -629,10 +645,13 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
                 }
                 setter.set(p, base, whole.units, whole.glyphs, whole.breaks, e.set, stable);
                 if (e.set.lines.valid) {
-                    e.set.lines.units = std::move(whole.units);
-                    e.set.lines.breaks = std::move(whole.breaks);
-                    e.set.joined = std::move(whole.glyphs);
+                    std::swap(e.set.lines.units, whole.units);
+                    std::swap(e.set.lines.breaks, whole.breaks);
+                    std::swap(e.set.joined, whole.glyphs);
                 }
+                cache.spareUnits = std::move(whole.units);
+                cache.spareGlyphs = std::move(whole.glyphs);
+                cache.spareBreaks = std::move(whole.breaks);
             }
             shaped.push_back(std::move(e));
         } else {

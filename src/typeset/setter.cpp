@@ -358,6 +358,8 @@ void Setter::setParagraph(const Paragraph &p, const std::vector<Unit> &units,
         now.reach = std::move(reach);
         now.end = m_end;
         now.reused = reused;
+        now.units = std::move(was.units);
+        now.breaks = std::move(was.breaks);
     }
 }
 

@@ -27,8 +27,10 @@ struct SetLines {
     int cells = 0;
     int indent = 0;
     QString text;
-    std::vector<Unit> units;    // handed in by the caller once it has placed them
-    std::vector<bool> breaks;   // likewise
+    // Handed in by the caller once it has placed them; a setting leaves in them the last ones,
+    // whose room the caller may take up again.
+    std::vector<Unit> units;
+    std::vector<bool> breaks;
     std::vector<bool> held;     // the offsets no line may begin at
     std::vector<Placed> placed; // lines counted from the paragraph's first
     std::vector<size_t> first;  // each line's first unit
