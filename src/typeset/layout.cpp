@@ -136,8 +136,11 @@ struct SetParagraph {
 class Placer {
 public:
     // `last`: the pages of the last layout, as placed, before any sheet was begun anew.
-    explicit Placer(Document &doc, const QList<Page> *last = nullptr)
-        : m_doc(doc), m_setter(doc.cells), m_last(last), m_same(last != nullptr)
+    // `room`: where to keep a paragraph's places, of the size the last layout left it.
+    explicit Placer(Document &doc, const QList<Page> *last = nullptr,
+                    std::vector<Placed> *room = nullptr)
+        : m_doc(doc), m_setter(doc.cells), m_placed(room ? *room : m_ownPlaced), m_last(last),
+          m_same(last != nullptr)
     {
     }
 
@@ -339,7 +342,8 @@ private:
 
     Document &m_doc;
     Setter m_setter;
-    std::vector<Placed> m_placed; // of the paragraph being set
+    std::vector<Placed> m_ownPlaced;
+    std::vector<Placed> &m_placed; // of the paragraph being set
     SetParagraph *m_record = nullptr;
     const QList<Page> *m_last;
     bool m_same;     // every glyph so far where the last layout placed it, none yet on a page
@@ -399,6 +403,7 @@ public:
     std::vector<Unit> spareUnits;
     std::vector<Shaped> spareGlyphs;
     std::vector<bool> spareBreaks;
+    std::vector<Placed> sparePlaced;
     // Of each UTF-16 unit but the surrogates: in a text the face was found to hold all of.
     std::vector<bool> held;
 };
@@ -552,8 +557,8 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
     ShapeCache own;
     ShapeCache &cache = settings.shapes ? *settings.shapes : own;
     if (cache.face != &face || cache.vertical != vertical || cache.cells != doc.cells)
-        cache =
-            ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {}, {}, {}, {}, {}, {}};
+        cache = ShapeCache{&face, vertical, doc.cells, doc.lines, doc.area, {}, {},
+                           {},    {},       {},        {},        {},       {}};
     if (cache.lines != doc.lines || cache.area != doc.area) {
         for (ShapeCache::Entry &e : cache.entries)
             e.set = {};
@@ -561,7 +566,8 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
         cache.lines = doc.lines;
         cache.area = doc.area;
     }
-    Placer setter(doc, settings.shapes ? &cache.placed : nullptr);
+    Placer setter(doc, settings.shapes ? &cache.placed : nullptr,
+                  settings.shapes ? &cache.sparePlaced : nullptr);
     const auto shape = [&](const QString &text, qreal scale, const Paragraph *name = nullptr) {
         ShapeCache::Entry e{
             text, scale, {}, {}, name ? breaks.ofName(text, name->keep) : breaks.of(text), {}};

@@ -345,6 +345,8 @@ void Setter::setParagraph(const Paragraph &p, const std::vector<Unit> &units,
     if (lines && p.align == Align::Head && !p.name) {
         SetLines &now = *lines;
         now = SetLines{};
+        now.placed = std::move(was.placed); // its room
+
         now.valid = true;
         now.cells = m_cells;
         now.indent = p.indent;
