@@ -591,7 +591,7 @@ Document layOut(const letter::Letter &letter, const Settings &settings)
             ShapeCache::Entry e{p.text, p.scale, {},
                                 {},     {},      last ? std::move(last->set) : SetParagraph{}};
             ShapeCache::Entry *edited = last ? nullptr : lastShaped.untakenAt(shaped.size());
-            if (edited) {
+            if (edited && edited->scale == p.scale) { // its joined shapes are of that size
                 e.set = std::move(edited->set);
                 e.set.valid = false; // of another text: not to be replayed
                 edited->set = {};
