@@ -63,6 +63,7 @@ class Editor : public QObject {
 public:
     // `today` gives the date of a new letter.
     explicit Editor(std::function<QDate()> today, QObject *parent = nullptr);
+    QDate today() const { return m_today(); }
     ~Editor() override;
 
     const Letter &letter() const { return m_state.letter; }

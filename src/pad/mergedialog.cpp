@@ -1,6 +1,5 @@
 #include "pad/mergedialog.h"
 
-#include "calendar/clock.h"
 #include "pad/addressing.h"
 #include "typeset/envelope.h"
 #include "typeset/paint.h"
@@ -43,7 +42,7 @@ QString rowText(const addressbook::Entry &entry, std::optional<merge::Reason> re
 
 } // namespace
 
-MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
+MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter, QDate today,
                          std::shared_ptr<const typeset::Face> face, QWidget *parent)
     : QDialog(parent), m_book(book), m_letter(letter), m_renderer(std::move(face))
 {
@@ -66,7 +65,7 @@ MergeDialog::MergeDialog(addressbook::Book &book, const letter::Letter &letter,
     m_year->setObjectName(u"mergeYear"_s);
     m_year->setRange(1873, 9999);
     m_year->setSuffix(u"年"_s);
-    m_year->setValue(merge::cardOf(letter, calendar::today()).year);
+    m_year->setValue(merge::cardOf(letter, today).year);
     m_output = new QComboBox;
     m_output->setObjectName(u"mergeOutput"_s);
     m_output->addItem(letter::envelopeKind(letter.envelope).name.toString(),

@@ -28,7 +28,8 @@ namespace pad {
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
-    MergeDialog(addressbook::Book &book, const letter::Letter &letter,
+    // `today` is the pad's clock's, for an undated letter's year.
+    MergeDialog(addressbook::Book &book, const letter::Letter &letter, QDate today,
                 std::shared_ptr<const typeset::Face> face, QWidget *parent = nullptr);
 
     // The checked recipients, in the book's order.

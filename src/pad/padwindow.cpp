@@ -757,7 +757,7 @@ addressbook::Book *PadWindow::book()
 void PadWindow::openMerge()
 {
     if (addressbook::Book *opened = book()) {
-        MergeDialog dialog(*opened, m_editor.letter(), m_renderer.face(), this);
+        MergeDialog dialog(*opened, m_editor.letter(), m_editor.today(), m_renderer.face(), this);
         dialog.setObjectName(QStringLiteral("mergeDialog"));
         dialog.setPrintOffset(printOffset());
         dialog.exec();

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +38,9 @@ Entry addressed(Entry e, const QString &group, bool print, int mourningYear = 0)
     }
     return e;
 }
+
+// The pad's clock, years before the machine's.
+const QDate today(2026, 12, 20);
 
 letter::Letter card(letter::Kind kind = letter::Kind::Letter)
 {
@@ -75,7 +79,7 @@ private slots:
               addressed(person("江藤", "四郎", "えとう", "しろう"), "仕事", true)})
             QVERIFY(m_book->add(e) > 0);
         m_face = typeset::Face::open();
-        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, card(), m_face);
+        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, card(), today, m_face);
     }
     void cleanup()
     {
@@ -258,7 +262,7 @@ private slots:
     {
         Entry noPostcode = person("小野", "五郎", "おの", "ごろう");
         QVERIFY(m_book->add(noPostcode) > 0);
-        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, card(), m_face);
+        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, card(), today, m_face);
         const QString path = m_dir->filePath(QStringLiteral("out.pdf"));
         Answer *answer = Answer::with(QMessageBox::Ok);
         QVERIFY(!m_dialog->writeTo(path));
@@ -301,10 +305,29 @@ private slots:
         QCOMPARE(shown, QStringLiteral("mergeDialog 1 / 3"));
     }
 
+    // An undated letter's year is the pad's clock's, not the machine's: a 年賀状 written on its
+    // 2026-12-20 greets 2027.
+    void anUndatedLettersYearComesFromThePadsClock_data()
+    {
+        QTest::addColumn<letter::Kind>("kind");
+        QTest::addColumn<int>("year");
+        QTest::newRow("年賀状") << letter::Kind::NewYear << 2027;
+        QTest::newRow("寒中見舞い") << letter::Kind::MidWinter << 2026;
+    }
+    void anUndatedLettersYearComesFromThePadsClock()
+    {
+        QFETCH(letter::Kind, kind);
+        QFETCH(int, year);
+        letter::Letter undated = card(kind);
+        undated.date = QDate();
+        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, undated, today, m_face);
+        QCOMPARE(find<QSpinBox>("mergeYear")->value(), year);
+    }
+
 private:
     void openFor(letter::Kind kind)
     {
-        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, card(kind), m_face);
+        m_dialog = std::make_unique<pad::MergeDialog>(*m_book, card(kind), today, m_face);
     }
     template <typename T> T *find(const char *name)
     {
