@@ -3,6 +3,7 @@
 #include "addressbook/book.h"
 #include "addressbook/collation.h"
 #include "addressbookfixture.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,12 +21,6 @@ using addressbook::Book;
 using addressbook::Entry;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 int modeOf(const QString &path)
 {

@@ -1,5 +1,6 @@
 // The whole-file writer, with the faults that can be made in-process: a file size limit fails a
 // write at a chosen byte (for root too), and links, FIFOs and folders stand in the target's place.
+#include "filebytes.h"
 #include "notafile.h"
 #include "platform/wholefile.h"
 
@@ -17,12 +18,6 @@ using platform::WholeFileOptions;
 using platform::writeWholeFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool makeFile(const QString &path, const QByteArray &bytes)
 {

@@ -1,4 +1,5 @@
 // The letter pad's model: the writer's rules, the plain text, the draft file and the editor.
+#include "filebytes.h"
 #include "letter/draft.h"
 #include "letter/editor.h"
 #include "letter/jsonstrict.h"
@@ -85,12 +86,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

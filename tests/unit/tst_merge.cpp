@@ -2,6 +2,7 @@
 // one gets, and the one PDF written whole or not at all.
 #include "addressbook/book.h"
 #include "addressbookfixture.h"
+#include "filebytes.h"
 #include "merge/merge.h"
 #include "pad/addressing.h"
 #include "typeset/pdfjob.h"
@@ -16,12 +17,6 @@ using addressbook::Entry;
 using merge::Reason;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
