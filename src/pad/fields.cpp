@@ -485,6 +485,18 @@ void showList(QComboBox *box, const Field &field, letter::Kind kind, QDate date,
     box->setEditText(text);
 }
 
+// A list of a table's rows by their names; the row picked goes to `pick`.
+template <typename Rows, typename Pick>
+QComboBox *choiceBox(QObject *owner, const Rows &rows, Pick pick)
+{
+    auto *box = new QComboBox;
+    for (const auto &row : rows)
+        box->addItem(row.name.toString());
+    QObject::connect(box, &QComboBox::activated, owner,
+                     [&rows, pick](int index) { pick(rows[std::size_t(index)]); });
+    return box;
+}
+
 // The line edit has a completer before it goes into the box, which would otherwise build one of
 // its own (for inline completion, which would type for the writer); it is taken off after.
 PhraseBox *phraseField(QCompleter *none)
@@ -765,38 +777,21 @@ void LetterFields::build()
         case Kind::JointNames:
             widget = jointNamesField(this, m_editor);
             break;
-        case Kind::Envelope: {
-            auto *kinds = new QComboBox;
-            for (const letter::EnvelopeKind &kind : letter::envelopeKinds())
-                kinds->addItem(kind.name.toString());
-            connect(kinds, &QComboBox::activated, this, [this](int index) {
-                m_editor.setEnvelope(letter::envelopeKinds()[std::size_t(index)].envelope);
-            });
-            widget = kinds;
+        case Kind::Envelope:
+            widget = choiceBox(this, letter::envelopeKinds(),
+                               [this](const auto &kind) { m_editor.setEnvelope(kind.envelope); });
             break;
-        }
-        case Kind::Addressing: {
-            auto *ways = new QComboBox;
-            for (const letter::AddressingRow &way : letter::addressings())
-                ways->addItem(way.name.toString());
-            connect(ways, &QComboBox::activated, this, [this](int index) {
-                m_editor.setAddressing(letter::addressings()[std::size_t(index)].addressing);
-            });
-            widget = ways;
+        case Kind::Addressing:
+            widget = choiceBox(this, letter::addressings(),
+                               [this](const auto &way) { m_editor.setAddressing(way.addressing); });
             break;
-        }
-        case Kind::Numerals: {
-            auto *styles = new QComboBox;
-            for (const letter::NumeralStyleRow &style : letter::numeralStyles())
-                styles->addItem(style.name.toString());
-            connect(styles, &QComboBox::activated, this, [this](int index) {
+        case Kind::Numerals:
+            widget = choiceBox(this, letter::numeralStyles(), [this](const auto &style) {
                 letter::NumeralOptions numerals = m_editor.letter().envelopeOptions.numerals;
-                numerals.style = letter::numeralStyles()[std::size_t(index)].style;
+                numerals.style = style.style;
                 m_editor.setNumerals(numerals);
             });
-            widget = styles;
             break;
-        }
         case Kind::Family: {
             auto *family = new QCheckBox(QStringLiteral("宛名の横に御家族様を添える"));
             connect(family, &QCheckBox::clicked, &m_editor, &Editor::setFamily);
