@@ -731,7 +731,8 @@ void LetterFields::build()
             fillList(box, field);
             if (!seasonalPartsOf(field, true).empty())
                 box->fillLater = [this, box, &field] {
-                    showList(box, field, letter::Kind(m_listsKind), m_listsDate, seasonal());
+                    const int kind = m_listsShownFor ? m_listsShownFor->first : 0;
+                    showList(box, field, letter::Kind(kind), m_listsDate, seasonal());
                 };
             connect(
                 box->lineEdit(), &QLineEdit::textEdited, this,
@@ -1027,7 +1028,6 @@ void LetterFields::showListsFor(int kind, QDate date)
     if (m_listsShownFor == shown)
         return;
     m_listsShownFor = shown;
-    m_listsKind = kind;
     m_listsDate = date;
     for (const Built &built : m_built) {
         const Field &field = *built.field;

@@ -64,7 +64,6 @@ private:
     std::unique_ptr<phrases::SeasonalPhrases> m_seasonal; // the greetings beyond the table's
     // The kind, and the month and ten days 時候 was offered for (-1: none); none: not yet.
     std::optional<std::pair<int, int>> m_listsShownFor;
-    int m_listsKind = 0; // of letter::Kind
     QDate m_listsDate;
 };
 
